@@ -1,0 +1,8 @@
+// What the dialog's buttons do.
+#pragma once
+
+#include "platform/wide_string.h"
+
+void PlayGame();
+void KillExplorer();
+void StartExplorer();

@@ -1,0 +1,30 @@
+// Thin wrappers over the standard controls the dialog reads and fills.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/wide_string.h"
+
+class CWnd
+{
+public:
+    void Attach(HWND hwnd) { m_hWnd = hwnd; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    CString GetWindowText() const;
+
+protected:
+    HWND m_hWnd = nullptr;
+};
+
+class CEdit : public CWnd
+{
+};
+
+class CComboBox : public CWnd
+{
+public:
+    int AddString(const CString& text);
+    int GetCurSel() const;
+    void SetCurSel(int index);
+    CString GetLBText(int index) const;
+};
