@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "tests/wine/launcher_session.h"
+
+namespace
+{
+
+class DirectCommandsTest : public ::testing::Test
+{
+protected:
+    CGameFolder m_folder;
+};
+
+TEST_F(DirectCommandsTest, PlayStartsTheGameFromTheGameFolderEachTimeItIsClicked)
+{
+    m_folder.AddStandardStubs();
+    CLauncher launcher(m_folder);
+    launcher.Click(IDC_PLAY_GAME);
+    launcher.Click(IDC_PLAY_GAME);
+
+    const std::vector<CStartRecord> starts = m_folder.WaitForStarts(2);
+    ASSERT_EQ(starts.size(), 2u);
+    for (const CStartRecord& start : starts)
+    {
+        EXPECT_EQ(start.m_strProgram, L"efz.exe");
+        EXPECT_EQ(start.m_strCommandLine, L"efz.exe");
+        EXPECT_EQ(start.m_strFolder, m_folder.Path());
+    }
+    EXPECT_NE(starts[0].m_dwProcessId, starts[1].m_dwProcessId) << "two instances";
+}
+
+TEST_F(DirectCommandsTest, PlayWithoutTheGameIsSilent)
+{
+    CLauncher launcher(m_folder);
+    launcher.Click(IDC_PLAY_GAME);
+    Sleep(1500);
+    EXPECT_TRUE(launcher.IsRunning());
+    EXPECT_EQ(launcher.WaitForMessageBox(500), nullptr) << "a failed start shows nothing";
+    EXPECT_TRUE(m_folder.Starts().empty());
+}
+
+TEST_F(DirectCommandsTest, StartedProgramsOutliveTheLauncherWhichStaysResponsive)
+{
+    m_folder.AddStandardStubs();
+    SetEnvironmentVariableW(L"SKIRMLET_STUB_HOLD", L"1");
+    CLauncher launcher(m_folder);
+    SetEnvironmentVariableW(L"SKIRMLET_STUB_HOLD", nullptr);
+
+    launcher.Click(IDC_PLAY_GAME);
+    const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
+    ASSERT_EQ(starts.size(), 1u);
+    HANDLE game = OpenProcess(SYNCHRONIZE, FALSE, starts[0].m_dwProcessId);
+    ASSERT_NE(game, nullptr);
+
+    // The game is still running and the dialog answers at once.
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutW(launcher.Dialog(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored), 0);
+
+    launcher.PressKey(VK_ESCAPE);
+    ASSERT_TRUE(launcher.WaitForExit());
+    EXPECT_EQ(WaitForSingleObject(game, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the game must keep running";
+
+    m_folder.WriteBytes(L"release", "");
+    EXPECT_EQ(WaitForSingleObject(game, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(game);
+}
+
+} // namespace

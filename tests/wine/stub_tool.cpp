@@ -1,0 +1,130 @@
+// Stands in for the game and the netplay tools. It records how it was started
+// (its name, command line, working folder and process id) as one line of
+// "started.log" beside itself, then, unless SKIRMLET_STUB_QUIET is set, shows
+// the same in a message box together with the port line of lang_0.txt.
+// With SKIRMLET_STUB_HOLD set it stays alive until a file "release" appears
+// beside it, so tests can watch it outlive the launcher.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::wstring ModulePath()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::wstring(path, length);
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+std::wstring CurrentFolder()
+{
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    return std::wstring(folder, length);
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
+                        nullptr, nullptr);
+    return result;
+}
+
+void AppendRecord(const std::wstring& logPath, const std::wstring& record)
+{
+    const std::string bytes = ToUtf8(record);
+    // Two stubs may start at once: retry while the other one holds the log.
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        HANDLE log = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (log != INVALID_HANDLE_VALUE)
+        {
+            DWORD written = 0;
+            WriteFile(log, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            CloseHandle(log);
+            return;
+        }
+        Sleep(25);
+    }
+}
+
+// The port line of lang_0.txt in the working folder, for the demo's message.
+std::wstring PortLine()
+{
+    HANDLE file = CreateFileW(L"lang_0.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return L"(no lang_0.txt)";
+    std::vector<char> bytes(1 << 16);
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+
+    std::wstring text;
+    if (read >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (read - 2) / 2);
+    else
+        text.assign(bytes.begin(), bytes.begin() + read);
+
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (text.compare(start, 4, L"106=") == 0)
+            return text.substr(start, end - start);
+        start = end + 1;
+    }
+    return L"(no 106= line)";
+}
+
+void WaitForRelease(const std::wstring& releasePath)
+{
+    for (int waited = 0; waited < 60000; waited += 50)
+    {
+        if (GetFileAttributesW(releasePath.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;
+        Sleep(50);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    const std::wstring module = ModulePath();
+    const std::wstring folder = FolderOf(module);
+    const std::wstring name = module.substr(folder.size() + 1);
+    const std::wstring commandLine = GetCommandLineW();
+    const std::wstring workingFolder = CurrentFolder();
+
+    AppendRecord(folder + L"\\started.log", name + L"\t" + commandLine + L"\t" + workingFolder +
+                                                L"\t" + std::to_wstring(GetCurrentProcessId()) +
+                                                L"\n");
+
+    if (GetEnvironmentVariableW(L"SKIRMLET_STUB_HOLD", nullptr, 0) != 0)
+        WaitForRelease(folder + L"\\release");
+
+    if (GetEnvironmentVariableW(L"SKIRMLET_STUB_QUIET", nullptr, 0) == 0)
+    {
+        const std::wstring message = name + L" was started.\n\nCommand line: " + commandLine +
+                                     L"\nWorking folder: " + workingFolder +
+                                     L"\nPort line of lang_0.txt: " + PortLine();
+        MessageBoxW(nullptr, message.c_str(), name.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    return 0;
+}
