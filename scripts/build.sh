@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the three trees: native (logic and its tests), win32 (the release
+# Skirmlet.exe) and win64 (the same sources, run under Wine by the tests).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/build/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$root/build/$dir" -j "$jobs"
+}
+
+configure_and_build native
+configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DSKIRMLET_TESTS=OFF
+configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+echo "Built $root/build/win32/Skirmlet.exe ($(stat -c %s "$root/build/win32/Skirmlet.exe") bytes)"
