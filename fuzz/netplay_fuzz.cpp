@@ -1,0 +1,96 @@
+// Any bytes as the netplay tool's file: read line by line with CUTF16File,
+// then rewritten by SetNetplayPort. The rewritten file must read back as the
+// same lines with the port set. Runs in a private folder, on a RAM disk when
+// there is one, since every update flushes its copy to disk.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
+
+namespace {
+
+const CString kValue = u"7000";
+const CString kKeyPrefix = u"106=";
+
+std::string g_scratchFolder;
+
+void RemoveScratchFolder()
+{
+    for (const char* name : {"lang_0.txt", "lang_0_temp.txt"})
+        unlink((g_scratchFolder + "/" + name).c_str());
+    rmdir(g_scratchFolder.c_str());
+}
+
+void EnterScratchFolder()
+{
+    if (!g_scratchFolder.empty())
+        return;
+    std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/skirmlet-fuzz-XXXXXX" : "/tmp/skirmlet-fuzz-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0)
+        abort();
+    g_scratchFolder = folder;
+    atexit(RemoveScratchFolder);
+}
+
+void WriteWholeFile(const CString& name, const uint8_t* data, size_t size)
+{
+    CFile file(name, CFile::modeCreate | CFile::modeWrite);
+    file.Write(data, static_cast<uint32_t>(size));
+}
+
+std::vector<CString> ReadLines(const CString& name)
+{
+    CUTF16File file(name, CFile::modeRead);
+    std::vector<CString> lines;
+    CString line;
+    while (file.ReadString(line))
+        lines.push_back(line);
+    return lines;
+}
+
+// A CR kept inside an 8-bit line becomes a line break once the line is
+// written as UTF-16, so such files cannot read back line for line.
+bool ReadsBackLineForLine(const std::vector<CString>& lines)
+{
+    for (const CString& line : lines) {
+        if (line.find(u'\r') != CString::npos)
+            return false;
+    }
+    return true;
+}
+
+// What reading the rewritten file gives for a line: the port set, and the NUL
+// bytes an 8-bit line may hold dropped as NUL code units are.
+CString AsReadBack(CString line)
+{
+    if (line.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0)
+        line = kKeyPrefix + kValue;
+    line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
+    return line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnterScratchFolder();
+    WriteWholeFile(kLangFile, data, size);
+    std::vector<CString> expected = ReadLines(kLangFile);
+    for (CString& line : expected)
+        line = AsReadBack(line);
+
+    SetNetplayPort(kValue);
+
+    if (ReadsBackLineForLine(expected) && ReadLines(kLangFile) != expected) {
+        std::fprintf(stderr, "rewritten file does not read back as the same lines\n");
+        abort();
+    }
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "platform/file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Large enough that a system call is rare, small enough to stay in cache.
+constexpr size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+CFile::CFile() : m_hFile(native_file::kNoHandle) {}
+
+CFile::CFile(const CString& fileName, unsigned openFlags) : CFile()
+{
+    Open(fileName, openFlags);
+}
+
+CFile::~CFile()
+{
+    try {
+        Close();
+    } catch (const CFileException&) {
+        // Nobody is left to tell; Close has released the handle regardless.
+    }
+}
+
+void CFile::Open(const CString& fileName, unsigned openFlags)
+{
+    Close();
+    native_file::Handle handle = native_file::kNoHandle;
+    if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, handle))
+        CFileException::ThrowOsError(native_file::LastOsError(), fileName);
+    m_hFile = handle;
+    m_strFileName = fileName;
+    m_strFilePath = native_file::FullPath(fileName);
+    m_nPosition = 0;
+}
+
+uint32_t CFile::Read(void* buffer, uint32_t count)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        if (m_nReadHead == m_readBuffer.size() && count - done >= kBufferSize)
+            return done + ReadDirect(out + done, count - done);
+        if (m_nReadHead == m_readBuffer.size() && !FillReadBuffer())
+            break;
+        const size_t chunk = std::min<size_t>(count - done, m_readBuffer.size() - m_nReadHead);
+        std::memcpy(out + done, m_readBuffer.data() + m_nReadHead, chunk);
+        m_nReadHead += chunk;
+        m_nPosition += chunk;
+        done += static_cast<uint32_t>(chunk);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, uint32_t count)
+{
+    if (!m_readBuffer.empty())
+        DropReadBuffer();
+    if (count > kBufferSize - m_nWriteUsed)
+        WriteOutBuffer();
+    if (count >= kBufferSize) {
+        WriteDirect(static_cast<const uint8_t*>(buffer), count);
+    } else {
+        if (m_writeBuffer.empty())
+            m_writeBuffer.resize(kBufferSize);
+        std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
+        m_nWriteUsed += count;
+    }
+    m_nPosition += count;
+}
+
+uint64_t CFile::Seek(int64_t offset, SeekPosition origin)
+{
+    WriteOutBuffer();
+    // The system's own position may be ahead of ours by what was read ahead,
+    // so a move relative to the current position is made from the start.
+    native_file::Origin nativeOrigin = native_file::Origin::begin;
+    int64_t nativeOffset = offset;
+    if (origin == current)
+        nativeOffset = static_cast<int64_t>(m_nPosition) + offset;
+    else if (origin == end)
+        nativeOrigin = native_file::Origin::end;
+
+    uint64_t newPosition = 0;
+    if (!native_file::Seek(m_hFile, nativeOffset, nativeOrigin, newPosition))
+        Throw(CFileException::badSeek, native_file::LastOsError());
+    m_readBuffer.clear();
+    m_nReadHead = 0;
+    m_nPosition = newPosition;
+    return newPosition;
+}
+
+uint64_t CFile::GetLength()
+{
+    WriteOutBuffer();
+    uint64_t length = 0;
+    if (!native_file::Length(m_hFile, length))
+        ThrowOsError(native_file::LastOsError());
+    return length;
+}
+
+void CFile::Flush()
+{
+    WriteOutBuffer();
+    if (!native_file::FlushToDisk(m_hFile))
+        ThrowOsError(native_file::LastOsError());
+}
+
+void CFile::Close()
+{
+    if (!IsOpen())
+        return;
+    try {
+        WriteOutBuffer();
+    } catch (const CFileException&) {
+        long ignored = 0;
+        ReleaseHandle(ignored);
+        throw;
+    }
+    long closeError = 0;
+    if (!ReleaseHandle(closeError))
+        ThrowOsError(closeError);
+}
+
+void CFile::RenameOver(const CString& fromName, const CString& toName)
+{
+    if (!native_file::RenameOver(fromName, toName))
+        CFileException::ThrowOsError(native_file::LastOsError(), toName);
+}
+
+bool CFile::ReleaseHandle(long& closeError)
+{
+    const bool closed = native_file::Close(m_hFile);
+    closeError = native_file::LastOsError();
+    m_hFile = native_file::kNoHandle;
+    m_readBuffer.clear();
+    m_nReadHead = 0;
+    m_nWriteUsed = 0;
+    m_nPosition = 0;
+    return closed;
+}
+
+bool CFile::FillReadBuffer()
+{
+    WriteOutBuffer();
+    m_readBuffer.resize(kBufferSize);
+    m_nReadHead = 0;
+    uint32_t bytesRead = 0;
+    const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kBufferSize, bytesRead);
+    m_readBuffer.resize(ok ? bytesRead : 0);
+    if (!ok)
+        Throw(CFileException::genericException, native_file::LastOsError());
+    return bytesRead > 0;
+}
+
+void CFile::DropReadBuffer()
+{
+    const bool readAhead = m_nReadHead != m_readBuffer.size();
+    m_readBuffer.clear();
+    m_nReadHead = 0;
+    uint64_t ignored = 0;
+    if (readAhead &&
+        !native_file::Seek(m_hFile, static_cast<int64_t>(m_nPosition), native_file::Origin::begin, ignored))
+        Throw(CFileException::badSeek, native_file::LastOsError());
+}
+
+uint32_t CFile::ReadDirect(uint8_t* buffer, uint32_t count)
+{
+    WriteOutBuffer();
+    uint32_t bytesRead = 0;
+    if (!native_file::Read(m_hFile, buffer, count, bytesRead))
+        Throw(CFileException::genericException, native_file::LastOsError());
+    m_nPosition += bytesRead;
+    return bytesRead;
+}
+
+void CFile::WriteDirect(const uint8_t* buffer, uint32_t count)
+{
+    uint32_t written = 0;
+    if (!native_file::Write(m_hFile, buffer, count, written))
+        ThrowOsError(native_file::LastOsError());
+    if (written < count)
+        Throw(CFileException::diskFull, CFileException::kNoOsError);
+}
+
+void CFile::WriteOutBuffer()
+{
+    if (m_nWriteUsed == 0)
+        return;
+    // Whatever happens, these bytes are not offered twice.
+    const auto count = static_cast<uint32_t>(m_nWriteUsed);
+    m_nWriteUsed = 0;
+    WriteDirect(m_writeBuffer.data(), count);
+}
+
+void CFile::ThrowOsError(long lOsError) const
+{
+    CFileException::ThrowOsError(lOsError, m_strFilePath);
+}
+
+void CFile::Throw(int cause, long lOsError) const
+{
+    throw CFileException(cause, lOsError, m_strFilePath);
+}

@@ -1,0 +1,95 @@
+// A binary file opened by name, in the manner of the Windows framework's CFile.
+// Every failure raises CFileException: an open names the file as passed, any
+// later operation names its full path.
+//
+// Reads and writes are buffered so that many small calls cost no system call
+// each; the position seen by callers is always the logical one, and buffered
+// writes reach the file by Flush, Close, Seek or a read at the latest.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/file_exception.h"
+#include "platform/native_file.h"
+#include "platform/wide_string.h"
+
+class CFile {
+public:
+    // Open flags. No flag asks for sharing: every file is opened exclusively.
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeCreate = 0x1000,  // create the file, or truncate it if it exists
+    };
+
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile();
+    // Opens at once; raises CFileException when that fails.
+    CFile(const CString& fileName, unsigned openFlags);
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    // Closes a file left open, writing out what is buffered; never raises.
+    virtual ~CFile();
+
+    void Open(const CString& fileName, unsigned openFlags);
+    bool IsOpen() const { return m_hFile != native_file::kNoHandle; }
+
+    // Returns the number of bytes read; fewer than asked only at the end of the file.
+    uint32_t Read(void* buffer, uint32_t count);
+    void Write(const void* buffer, uint32_t count);
+    uint64_t Seek(int64_t offset, SeekPosition origin);
+    uint64_t GetPosition() const { return m_nPosition; }
+    uint64_t GetLength();
+    // Writes out what is buffered and makes the system put it on disk.
+    void Flush();
+    virtual void Close();
+
+    const CString& GetFileName() const { return m_strFileName; }
+    const CString& GetFilePath() const { return m_strFilePath; }
+
+    // Puts the file fromName in place of toName in one atomic step, replacing
+    // toName if it exists; raises CFileException naming toName when that fails.
+    static void RenameOver(const CString& fromName, const CString& toName);
+
+protected:
+    // Looks at the next byte without moving past it; false at the end of the
+    // file. No system call while the read buffer still holds bytes.
+    bool PeekByte(uint8_t& byte)
+    {
+        if (m_nReadHead == m_readBuffer.size() && !FillReadBuffer())
+            return false;
+        byte = m_readBuffer[m_nReadHead];
+        return true;
+    }
+
+    // Moves past the byte PeekByte has just shown.
+    void SkipByte()
+    {
+        ++m_nReadHead;
+        ++m_nPosition;
+    }
+
+private:
+    bool ReleaseHandle(long& closeError);
+    bool FillReadBuffer();
+    void DropReadBuffer();
+    uint32_t ReadDirect(uint8_t* buffer, uint32_t count);
+    void WriteDirect(const uint8_t* buffer, uint32_t count);
+    void WriteOutBuffer();
+    [[noreturn]] void ThrowOsError(long lOsError) const;
+    [[noreturn]] void Throw(int cause, long lOsError) const;
+
+    native_file::Handle m_hFile;
+    CString m_strFileName;
+    CString m_strFilePath;
+    uint64_t m_nPosition = 0;
+    // Bytes read ahead from the system; m_nPosition is at m_nReadHead.
+    std::vector<uint8_t> m_readBuffer;
+    size_t m_nReadHead = 0;
+    // The first m_nWriteUsed bytes were written but not yet given to the
+    // system; they end at m_nPosition.
+    std::vector<uint8_t> m_writeBuffer;
+    size_t m_nWriteUsed = 0;
+};

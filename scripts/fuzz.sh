@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the netplay file fuzzer with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs it a fixed number of times from the
+# seed corpus in fuzz/corpus. Exits non-zero when the fuzzer finds a crash.
+#   scripts/fuzz.sh [BUILD_DIR]        default BUILD_DIR: build/fuzz
+#   FUZZ_RUNS=N scripts/fuzz.sh        to change the number of runs
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/fuzz}
+runs=${FUZZ_RUNS:-100000}
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSKIRMLET_FUZZ=ON -DSKIRMLET_TESTS=OFF -DSKIRMLET_BENCH=OFF
+cmake --build "$build" --target netplay_fuzz -j2
+
+# New inputs go to a scratch corpus so that the committed seeds stay as they are.
+scratch=$(mktemp -d /tmp/skirmlet-fuzz-corpus.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+"$build/fuzz/netplay_fuzz" -runs="$runs" -seed=1 -max_len=9000 -print_final_stats=1 -artifact_prefix="$build/" \
+  "$scratch" "$root/fuzz/corpus"

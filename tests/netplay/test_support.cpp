@@ -1,0 +1,126 @@
+#include "test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "netplay_settings/utf16_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeFreshFolder()
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (;;) {
+        const fs::path candidate = fs::temp_directory_path() / ("skirmlet-netplay-" + std::to_string(random()));
+        if (fs::create_directory(candidate))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+ScratchFolderTest::ScratchFolderTest() : m_folder(MakeFreshFolder()), m_previousFolder(fs::current_path())
+{
+    fs::current_path(m_folder);
+    // Resolved as the system reports it (the temp folder may be reached by a link).
+    m_folder = fs::current_path();
+}
+
+ScratchFolderTest::~ScratchFolderTest()
+{
+    std::error_code ignored;
+    fs::current_path(m_previousFolder, ignored);
+    fs::remove_all(m_folder, ignored);
+}
+
+CString ScratchFolderTest::FullPathOf(const std::string& name) const
+{
+    return (m_folder / name).u16string();
+}
+
+std::string ReadBytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool Exists(const std::string& name)
+{
+    return fs::exists(fs::symlink_status(name));
+}
+
+const char* NameOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::littleEndian: return "UTF-16LE";
+    case Encoding::bigEndian: return "UTF-16BE";
+    case Encoding::eightBit: return "8-bit";
+    }
+    return "?";
+}
+
+std::string MarkedUtf16(const CString& text, Encoding encoding)
+{
+    const bool bigEndian = encoding == Encoding::bigEndian;
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string Utf16Le(const CString& text)
+{
+    return MarkedUtf16(text, Encoding::littleEndian).substr(2);
+}
+
+CString Widened(const std::string& text)
+{
+    CString wide;
+    for (char byte : text)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    return wide;
+}
+
+std::vector<CString> ReadAllLines(const CString& name)
+{
+    CUTF16File file(name, CFile::modeRead);
+    std::vector<CString> lines;
+    CString line;
+    while (file.ReadString(line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Printable(const CString& text)
+{
+    std::ostringstream out;
+    for (char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F)
+            out << static_cast<char>(unit);
+        else
+            out << "\\u" << std::hex << static_cast<int>(unit) << std::dec;
+    }
+    return out.str();
+}
+
+std::string Printable(const std::vector<CString>& lines)
+{
+    std::string out = "[";
+    for (const CString& line : lines)
+        out += " \"" + Printable(line) + "\"";
+    return out + " ]";
+}
