@@ -1,5 +1,6 @@
 #include "app/skirmlet_dlg.h"
 
+#include "launch/command_lines.h"
 #include "launch/commands.h"
 #include "launch/fixed_names.h"
 #include "res/resource.h"
@@ -127,10 +128,21 @@ HBRUSH CSkirmletDlg::OnCtlColor(HDC dc, HWND control, UINT message)
 
 void CSkirmletDlg::OnHostGame()
 {
+    const CString port = m_editPort.GetWindowText();
+    const CString tool = GetSelectedTool();
+    if (port.empty())
+        return;
+    HostGame(tool, port);
 }
 
 void CSkirmletDlg::OnJoinGame()
 {
+    const CString address = m_editJoinAddress.GetWindowText();
+    const CString tool = GetSelectedTool();
+    if (address.empty())
+        return;
+    const CJoinTarget target = SplitJoinAddress(address);
+    JoinGame(tool, target.m_strHost, target.m_strPort);
 }
 
 void CSkirmletDlg::OnKillExplorer()

@@ -1,0 +1,160 @@
+// Host and Join through a recording StartProgram: this test program supplies
+// the starter that the launcher's library leaves to the platform.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launch/command_lines.h"
+#include "launch/commands.h"
+#include "launch/program_starter.h"
+#include "platform/file_exception.h"
+
+namespace
+{
+
+struct CStart
+{
+    std::optional<std::string> m_commandLine;
+    std::optional<std::string> m_applicationName;
+};
+std::vector<CStart> g_starts;
+
+} // namespace
+
+void StartProgram(const char* commandLine, const char* applicationName)
+{
+    CStart start;
+    if (commandLine)
+        start.m_commandLine = commandLine;
+    if (applicationName)
+        start.m_applicationName = applicationName;
+    g_starts.push_back(start);
+}
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string Utf16File(const std::u16string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text)
+    {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+const std::string kOriginal = Utf16File(u"105=x\r\n106=77\r\n107=y\r\n");
+
+// Runs each test in a fresh game folder holding the sample lang_0.txt.
+class NetplayCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        m_folder = fs::temp_directory_path() /
+                   ("skirmlet-commands-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::current_path(m_folder);
+        Write(kOriginal);
+        g_starts.clear();
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(m_previous);
+        fs::remove_all(m_folder);
+    }
+
+    static void Write(const std::string& bytes)
+    {
+        std::ofstream("lang_0.txt", std::ios::binary) << bytes;
+    }
+
+    static std::string Read()
+    {
+        std::ifstream file("lang_0.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    fs::path m_previous;
+    fs::path m_folder;
+};
+
+TEST_F(NetplayCommandsTest, HostWritesThePortThenStartsTheToolAsHost)
+{
+    HostGame(u"EFZdotNET_EX.exe", u"88");
+    EXPECT_EQ(Read(), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
+    ASSERT_EQ(g_starts.size(), 1u);
+    EXPECT_EQ(g_starts[0].m_commandLine, "EFZdotNET_EX.exe -0");
+    EXPECT_EQ(g_starts[0].m_applicationName, "EFZdotNET_EX.exe");
+}
+
+struct JoinCase
+{
+    const char16_t* m_address;
+    const char* m_commandLine;
+    const char16_t* m_fileAfter; // null: the file is not touched
+};
+
+class JoinTest : public NetplayCommandsTest, public ::testing::WithParamInterface<JoinCase>
+{
+};
+
+TEST_P(JoinTest, WritesOnlyAGivenPortAndStartsTheToolWithTheHost)
+{
+    const JoinCase& c = GetParam();
+    const CJoinTarget target = SplitJoinAddress(c.m_address);
+    JoinGame(u"EFZdotNET_EX-5.exe", target.m_strHost, target.m_strPort);
+
+    EXPECT_EQ(Read(), c.m_fileAfter ? Utf16File(c.m_fileAfter) : kOriginal);
+    ASSERT_EQ(g_starts.size(), 1u);
+    EXPECT_EQ(g_starts[0].m_commandLine, c.m_commandLine);
+    EXPECT_EQ(g_starts[0].m_applicationName, "EFZdotNET_EX-5.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, JoinTest,
+    ::testing::Values(
+        JoinCase{u"127.0.0.1:88", "EFZdotNET_EX-5.exe 127.0.0.1", u"105=x\r\n106=88\r\n107=y\r\n"},
+        JoinCase{u"127.0.0.1", "EFZdotNET_EX-5.exe 127.0.0.1", nullptr},
+        JoinCase{u"1.2.3.4:", "EFZdotNET_EX-5.exe 1.2.3.4", nullptr},
+        JoinCase{u":88", "EFZdotNET_EX-5.exe :88", nullptr},
+        JoinCase{u"a:b:c", "EFZdotNET_EX-5.exe a", u"105=x\r\n106=b:c\r\n107=y\r\n"}));
+
+TEST_F(NetplayCommandsTest, AFileErrorStopsTheCommandBeforeAnythingStarts)
+{
+    fs::remove("lang_0.txt");
+    for (int command = 0; command < 2; ++command)
+    {
+        try
+        {
+            if (command == 0)
+                HostGame(u"EFZdotNET_EX-5.exe", u"88");
+            else
+                JoinGame(u"EFZdotNET_EX-5.exe", u"127.0.0.1", u"88");
+            ADD_FAILURE() << "no error raised";
+        }
+        catch (const CFileException& error)
+        {
+            EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+            EXPECT_EQ(error.GetErrorMessage(), u"lang_0.txt was not found.");
+        }
+    }
+    EXPECT_TRUE(g_starts.empty());
+    EXPECT_FALSE(fs::exists("lang_0_temp.txt"));
+}
+
+} // namespace
