@@ -44,7 +44,12 @@ run_ctest "$root/scripts/with-wine.sh" ctest --test-dir build/win64 --output-on-
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== bounded fuzzing run"
-  "$root/scripts/fuzz.sh" "$root/build/fuzz"; count $?
+  mkdir -p "$root/build"
+  "$root/scripts/fuzz.sh" "$root/build/fuzz" >"$root/build/fuzz.log" 2>&1
+  status=$?
+  tail -n 12 "$root/build/fuzz.log"
+  echo "(whole fuzzing log: build/fuzz.log)"
+  count $status
 fi
 
 echo

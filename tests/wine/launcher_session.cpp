@@ -282,8 +282,10 @@ void CLauncher::EnterText(int id, const std::wstring& text) const
 {
     Click(id);
     WaitUntil([&] { return Focus() == Control(id); }, 5000);
-    // Select everything so typing replaces it, as a player would with Ctrl+A.
+    // Clear the field as a player would: select everything, press Delete.
     SendMessageW(Control(id), EM_SETSEL, 0, -1);
+    PressKey(VK_DELETE);
+    WaitUntil([&] { return Text(id).empty(); }, 5000);
     Type(text);
     WaitUntil([&] { return Text(id) == text; }, 5000);
 }
