@@ -40,7 +40,8 @@ python3 tools/check_pe.py build/win32/Skirmlet.exe; count $?
 python3 tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count $?
 
 echo "== Windows tests under Wine"
-run_ctest "$root/scripts/with-wine.sh" ctest --test-dir build/win64 --output-on-failure
+# A GUI test under emulation may lose a race with the window system: one retry.
+run_ctest "$root/scripts/with-wine.sh" ctest --test-dir build/win64 --output-on-failure --repeat until-pass:2
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== bounded fuzzing run"

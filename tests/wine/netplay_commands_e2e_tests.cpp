@@ -175,7 +175,6 @@ CMessageBoxView ReadMessageBox(HWND box)
 {
     CMessageBoxView view;
     view.m_strTitle = WindowText(box);
-    Sleep(300); // let the icon paint
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     {
         const std::wstring className = ClassName(child);
@@ -187,7 +186,10 @@ CMessageBoxView ReadMessageBox(HWND box)
                 view.m_hOkButton = child;
         }
         else if (className == L"Static" && (style & SS_TYPEMASK) == SS_ICON)
-            view.m_bStopIcon = LooksLikeStopIcon(child);
+        {
+            // The box may not have painted yet.
+            view.m_bStopIcon = WaitUntil([&] { return LooksLikeStopIcon(child); }, 5000);
+        }
         else if (className == L"Static" && !WindowText(child).empty())
             view.m_strText = WindowText(child);
     }
