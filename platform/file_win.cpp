@@ -84,12 +84,12 @@ CString FullPath(const CString& name)
     const DWORD size = GetFullPathNameW(AsWide(name), 0, nullptr, nullptr);
     if (size == 0)
         return name;
-    std::wstring path(size, L'\0');
-    const DWORD length = GetFullPathNameW(AsWide(name), size, path.data(), nullptr);
+    CString path(size, u'\0');
+    const DWORD length = GetFullPathNameW(AsWide(name), size, AsWideBuffer(path), nullptr);
     if (length == 0 || length >= size)
         return name;
     path.resize(length);
-    return FromWide(path.c_str());
+    return path;
 }
 
 bool RenameOver(const CString& fromName, const CString& toName)

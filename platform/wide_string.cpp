@@ -22,9 +22,9 @@ CString FromAnsi(const std::string& text)
         return {};
     const int narrowLength = static_cast<int>(text.size());
     const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), narrowLength, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), narrowLength, wide.data(), size);
-    return CString(wide.begin(), wide.end());
+    CString wide(static_cast<size_t>(size), u'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), narrowLength, AsWideBuffer(wide), size);
+    return wide;
 }
 
 #else

@@ -26,6 +26,12 @@ inline const wchar_t* AsWide(const CString& text)
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
+// For W functions that fill a buffer: the string's own storage.
+inline wchar_t* AsWideBuffer(CString& text)
+{
+    return reinterpret_cast<wchar_t*>(text.data());
+}
+
 inline CString FromWide(const wchar_t* text)
 {
     return CString(reinterpret_cast<const char16_t*>(text));
