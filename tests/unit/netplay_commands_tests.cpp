@@ -2,10 +2,7 @@
 // the starter that the launcher's library leaves to the platform.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "launch/commands.h"
 #include "launch/program_starter.h"
 #include "platform/file_exception.h"
+#include "tests/netplay/test_support.h"
 
 namespace
 {
@@ -40,63 +38,28 @@ void StartProgram(const char* commandLine, const char* applicationName)
 namespace
 {
 
-namespace fs = std::filesystem;
+const std::string kOriginal = MarkedUtf16(u"105=x\r\n106=77\r\n107=y\r\n", Encoding::littleEndian);
 
-std::string Utf16File(const std::u16string& text)
+std::string Rewritten(const CString& text)
 {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : text)
-    {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
+    return MarkedUtf16(text, Encoding::littleEndian);
 }
 
-const std::string kOriginal = Utf16File(u"105=x\r\n106=77\r\n107=y\r\n");
-
 // Runs each test in a fresh game folder holding the sample lang_0.txt.
-class NetplayCommandsTest : public ::testing::Test
+class NetplayCommandsTest : public ScratchFolderTest
 {
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        m_folder = fs::temp_directory_path() /
-                   ("skirmlet-commands-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
-        Write(kOriginal);
+        WriteBytes("lang_0.txt", kOriginal);
         g_starts.clear();
     }
-
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
-
-    static void Write(const std::string& bytes)
-    {
-        std::ofstream("lang_0.txt", std::ios::binary) << bytes;
-    }
-
-    static std::string Read()
-    {
-        std::ifstream file("lang_0.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    fs::path m_previous;
-    fs::path m_folder;
 };
 
 TEST_F(NetplayCommandsTest, HostWritesThePortThenStartsTheToolAsHost)
 {
     HostGame(u"EFZdotNET_EX.exe", u"88");
-    EXPECT_EQ(Read(), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
+    EXPECT_EQ(ReadBytes("lang_0.txt"), Rewritten(u"105=x\r\n106=88\r\n107=y\r\n"));
     ASSERT_EQ(g_starts.size(), 1u);
     EXPECT_EQ(g_starts[0].m_commandLine, "EFZdotNET_EX.exe -0");
     EXPECT_EQ(g_starts[0].m_applicationName, "EFZdotNET_EX.exe");
@@ -119,7 +82,7 @@ TEST_P(JoinTest, WritesOnlyAGivenPortAndStartsTheToolWithTheHost)
     const CJoinTarget target = SplitJoinAddress(c.m_address);
     JoinGame(u"EFZdotNET_EX-5.exe", target.m_strHost, target.m_strPort);
 
-    EXPECT_EQ(Read(), c.m_fileAfter ? Utf16File(c.m_fileAfter) : kOriginal);
+    EXPECT_EQ(ReadBytes("lang_0.txt"), c.m_fileAfter ? Rewritten(c.m_fileAfter) : kOriginal);
     ASSERT_EQ(g_starts.size(), 1u);
     EXPECT_EQ(g_starts[0].m_commandLine, c.m_commandLine);
     EXPECT_EQ(g_starts[0].m_applicationName, "EFZdotNET_EX-5.exe");
@@ -136,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetplayCommandsTest, AFileErrorStopsTheCommandBeforeAnythingStarts)
 {
-    fs::remove("lang_0.txt");
+    std::filesystem::remove("lang_0.txt");
     for (int command = 0; command < 2; ++command)
     {
         try
@@ -154,7 +117,7 @@ TEST_F(NetplayCommandsTest, AFileErrorStopsTheCommandBeforeAnythingStarts)
         }
     }
     EXPECT_TRUE(g_starts.empty());
-    EXPECT_FALSE(fs::exists("lang_0_temp.txt"));
+    EXPECT_FALSE(Exists("lang_0_temp.txt"));
 }
 
 } // namespace

@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "tests/netplay/test_support.h"
 #include "tests/wine/launcher_session.h"
 
 namespace
 {
 
-std::string Utf16File(const std::u16string& text)
+std::string Utf16File(const CString& text)
 {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : text)
-    {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
+    return MarkedUtf16(text, Encoding::littleEndian);
 }
 
 const std::string kOriginal = Utf16File(u"105=x\r\n106=77\r\n107=y\r\n");
