@@ -8,7 +8,8 @@ set -euo pipefail
 work=$(mktemp -d /tmp/skirmlet-wine.XXXXXX)
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No audio device here: without this, every message box waits for the sound system.
+export WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv,wineoss.drv="
 xvfb_pid=""
 
 cleanup() {

@@ -107,29 +107,38 @@ TEST(DialogBoundary, HandlerExceptionIsShownAndTheDialogCarriesOn)
     const DWORD dialogThread = GetCurrentThreadId();
     std::wstring boxTitle, boxText;
     std::atomic<bool> boxSeen{false};
+    std::atomic<bool> dialogEnded{false};
 
-    // Plays the player: reads the box, presses OK, then closes the dialog.
+    // Plays the player: reads the box and presses OK until it is gone, then
+    // closes the dialog. Gives up after a while so the test cannot hang.
     std::thread player([&] {
-        for (int waited = 0; waited < 15000 && !boxSeen; waited += 50)
+        const ULONGLONG start = GetTickCount64();
+        while (!dialogEnded && GetTickCount64() - start < 60000)
         {
             Sleep(50);
             CBoxSearch search{dialog.GetSafeHwnd()};
             EnumThreadWindows(dialogThread, FindMessageBox, reinterpret_cast<LPARAM>(&search));
-            if (!search.m_hBox)
-                continue;
-            wchar_t title[64] = {};
-            GetWindowTextW(search.m_hBox, title, 64);
-            boxTitle = title;
-            boxText = MessageBoxText(search.m_hBox);
-            boxSeen = true;
-            PostMessageW(search.m_hBox, WM_COMMAND, IDOK, 0);
+            if (search.m_hBox)
+            {
+                if (!boxSeen)
+                {
+                    wchar_t title[64] = {};
+                    GetWindowTextW(search.m_hBox, title, 64);
+                    boxTitle = title;
+                    boxText = MessageBoxText(search.m_hBox);
+                    boxSeen = true;
+                }
+                PostMessageW(search.m_hBox, WM_COMMAND, IDOK, 0);
+            }
+            else if (boxSeen || GetTickCount64() - start > 20000)
+            {
+                PostMessageW(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+            }
         }
-        for (int waited = 0; waited < 5000 && !dialog.GetSafeHwnd(); waited += 50)
-            Sleep(50);
-        PostMessageW(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
     });
 
     const INT_PTR result = dialog.DoModal();
+    dialogEnded = true;
     player.join();
 
     EXPECT_TRUE(boxSeen);
