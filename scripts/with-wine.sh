@@ -8,8 +8,7 @@ set -euo pipefail
 work=$(mktemp -d /tmp/skirmlet-wine.XXXXXX)
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-# No audio device here: without this, every message box waits for the sound system.
-export WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv,winepulse.drv,wineoss.drv="
+export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
 
 cleanup() {
