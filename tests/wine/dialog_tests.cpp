@@ -188,7 +188,7 @@ TEST_F(DialogTest, EnterInEitherFieldDoesNothing)
     CLauncher launcher(m_folder);
     for (int field : {IDC_PORT, IDC_JOIN_ADDRESS})
     {
-        launcher.EnterText(field, L"88");
+        ASSERT_TRUE(launcher.EnterText(field, L"88"));
         launcher.PressKey(VK_RETURN);
     }
     // Input is handled in order: once Play's start shows, both Enters are done.

@@ -206,6 +206,9 @@ CLauncher::CLauncher(const CGameFolder& folder)
         throw std::runtime_error("the launcher's dialog did not appear");
     m_dwThreadId = GetWindowThreadProcessId(m_hDialog, nullptr);
     WaitForInputIdle(m_hProcess, 10000);
+    // Ready for a player once it is the active window with the focus in it.
+    BringToFront();
+    WaitUntil([&] { return Focus() != nullptr; }, 5000);
 }
 
 CLauncher::~CLauncher()
@@ -278,16 +281,25 @@ void CLauncher::Type(const std::wstring& text) const
     }
 }
 
-void CLauncher::EnterText(int id, const std::wstring& text) const
+bool CLauncher::EnterText(int id, const std::wstring& text) const
 {
-    Click(id);
-    WaitUntil([&] { return Focus() == Control(id); }, 5000);
-    // Clear the field as a player would: select everything, press Delete.
-    SendMessageW(Control(id), EM_SETSEL, 0, -1);
-    PressKey(VK_DELETE);
-    WaitUntil([&] { return Text(id).empty(); }, 5000);
-    Type(text);
-    WaitUntil([&] { return Text(id) == text; }, 5000);
+    // Keys go to whichever window Wine has made active; the first input
+    // after start-up can miss the dialog, so try again, as a player would.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        Click(id);
+        if (!WaitUntil([&] { return Focus() == Control(id); }, 3000))
+            continue;
+        // Clear the field as a player would: select everything, press Delete.
+        SendMessageW(Control(id), EM_SETSEL, 0, -1);
+        PressKey(VK_DELETE);
+        if (!WaitUntil([&] { return Text(id).empty(); }, 3000))
+            continue;
+        Type(text);
+        if (WaitUntil([&] { return Text(id) == text; }, 3000))
+            return true;
+    }
+    return false;
 }
 
 std::wstring CLauncher::Text(int id) const

@@ -63,7 +63,9 @@ public:
     void ClickAt(HWND window) const;
     void PressKey(WORD virtualKey) const;
     void Type(const std::wstring& text) const;
-    void EnterText(int id, const std::wstring& text) const; // click into the field, replace its text
+    // Clicks into the field and types 'text' in place of its content; false
+    // when the field never showed it.
+    bool EnterText(int id, const std::wstring& text) const;
     std::wstring Text(int id) const;
     HWND Focus() const;
     HWND WaitForFocusChange(HWND from, DWORD timeoutMs = 5000) const;

@@ -102,7 +102,7 @@ TEST_F(NetplayCommandsE2ETest, EachToolIsStartedWithItsCommandLineAndThePortWrit
             ResetFolder();
             const FILETIME before = LastWrite(m_folder.PathOf(L"lang_0.txt"));
 
-            launcher.EnterText(FieldOf(c.m_nButton), c.m_typed);
+            ASSERT_TRUE(launcher.EnterText(FieldOf(c.m_nButton), c.m_typed));
             launcher.Click(c.m_nButton);
             const std::vector<CStartRecord> starts = StartsAfter(launcher, c.m_arguments ? 1 : 0);
 
@@ -215,12 +215,12 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
 {
     DeleteFileW(m_folder.PathOf(L"lang_0.txt").c_str());
     CLauncher launcher(m_folder);
-    launcher.EnterText(IDC_PORT, L"88");
+    ASSERT_TRUE(launcher.EnterText(IDC_PORT, L"88"));
     launcher.Click(IDC_HOST_GAME);
     ExpectErrorBox(launcher, m_folder, L"lang_0.txt was not found.");
     EXPECT_FALSE(m_folder.Exists(L"lang_0_temp.txt"));
 
-    launcher.EnterText(IDC_JOIN_ADDRESS, L"127.0.0.1:88");
+    ASSERT_TRUE(launcher.EnterText(IDC_JOIN_ADDRESS, L"127.0.0.1:88"));
     launcher.Click(IDC_JOIN_GAME);
     ExpectErrorBox(launcher, m_folder, L"lang_0.txt was not found.");
 
@@ -249,7 +249,7 @@ TEST_F(NetplayCommandsE2ETest, FileHeldByAnotherProgramIsReportedAndLeftWhole)
         {FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, L"Access to lang_0.txt was denied."},
     };
     CLauncher launcher(m_folder);
-    launcher.EnterText(IDC_PORT, L"88");
+    ASSERT_TRUE(launcher.EnterText(IDC_PORT, L"88"));
     for (const CHeldFileCase& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.m_message)));

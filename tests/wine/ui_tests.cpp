@@ -71,19 +71,20 @@ protected:
     }
 };
 
-struct CBoxSearch
+// The thread's dialogs: the test dialog has no owner, its message box has.
+struct CDialogSearch
 {
-    HWND m_hDialog;
+    HWND m_hDialog = nullptr;
     HWND m_hBox = nullptr;
 };
 
-BOOL CALLBACK FindMessageBox(HWND window, LPARAM context)
+BOOL CALLBACK FindDialogs(HWND window, LPARAM context)
 {
-    auto* search = reinterpret_cast<CBoxSearch*>(context);
+    auto* search = reinterpret_cast<CDialogSearch*>(context);
     wchar_t className[32] = {};
     GetClassNameW(window, className, 32);
-    if (window != search->m_hDialog && IsWindowVisible(window) && std::wstring(className) == L"#32770")
-        search->m_hBox = window;
+    if (IsWindowVisible(window) && std::wstring(className) == L"#32770")
+        (GetWindow(window, GW_OWNER) ? search->m_hBox : search->m_hDialog) = window;
     return TRUE;
 }
 
@@ -116,8 +117,8 @@ TEST(DialogBoundary, HandlerExceptionIsShownAndTheDialogCarriesOn)
         while (!dialogEnded && GetTickCount64() - start < 60000)
         {
             Sleep(50);
-            CBoxSearch search{dialog.GetSafeHwnd()};
-            EnumThreadWindows(dialogThread, FindMessageBox, reinterpret_cast<LPARAM>(&search));
+            CDialogSearch search;
+            EnumThreadWindows(dialogThread, FindDialogs, reinterpret_cast<LPARAM>(&search));
             if (search.m_hBox)
             {
                 if (!boxSeen)
@@ -130,9 +131,9 @@ TEST(DialogBoundary, HandlerExceptionIsShownAndTheDialogCarriesOn)
                 }
                 PostMessageW(search.m_hBox, WM_COMMAND, IDOK, 0);
             }
-            else if (boxSeen || GetTickCount64() - start > 20000)
+            else if (search.m_hDialog && (boxSeen || GetTickCount64() - start > 20000))
             {
-                PostMessageW(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+                PostMessageW(search.m_hDialog, WM_COMMAND, IDCANCEL, 0);
             }
         }
     });
