@@ -235,8 +235,11 @@ bool CLauncher::WaitForExit(DWORD timeoutMs) const
 
 void CLauncher::BringToFront() const
 {
+    // After a message box the dialog is enabled and activated again a moment
+    // later; input sent before that is lost.
+    WaitUntil([&] { return IsWindowEnabled(m_hDialog) != FALSE; }, 5000);
     SetForegroundWindow(m_hDialog);
-    WaitUntil([&] { return GetForegroundWindow() == m_hDialog; }, 2000);
+    WaitUntil([&] { return GetForegroundWindow() == m_hDialog && Focus() != nullptr; }, 5000);
 }
 
 void CLauncher::ClickAt(HWND window) const
