@@ -43,9 +43,17 @@ CString DescribeCurrentException()
     }
 }
 
-void ReportCurrentException(HWND owner)
+void ReportCurrentException(HWND owner) noexcept
 {
-    const CString text = DescribeCurrentException();
-    const CString title = GetAppName();
-    MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONSTOP);
+    try
+    {
+        const CString text = DescribeCurrentException();
+        const CString title = GetAppName();
+        MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONSTOP);
+    }
+    catch (...)
+    {
+        // Building the texts needs memory: say so without any.
+        MessageBoxW(owner, L"Out of memory.", nullptr, MB_OK | MB_ICONSTOP);
+    }
 }

@@ -12,5 +12,5 @@ CString GetAppName();
 CString DescribeCurrentException();
 
 // Shows the exception being handled in a stop-icon message box owned by 'owner'.
-// Call only from inside a catch block.
-void ReportCurrentException(HWND owner);
+// Call only from inside a catch block. Never throws.
+void ReportCurrentException(HWND owner) noexcept;

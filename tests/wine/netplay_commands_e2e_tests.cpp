@@ -228,7 +228,8 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
     m_folder.WriteBytes(L"lang_0.txt", kOriginal);
     launcher.Click(IDC_HOST_GAME);
     const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
-    ASSERT_EQ(starts.size(), 1u);
+    HWND unexpectedBox = launcher.WaitForMessageBox(0);
+    ASSERT_EQ(starts.size(), 1u) << "box: " << (unexpectedBox ? testing::PrintToString(ReadMessageBox(unexpectedBox).m_strText) : "none");
     EXPECT_EQ(starts[0].m_strCommandLine, L"EFZdotNET_EX-5.exe -0");
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
 }
