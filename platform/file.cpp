@@ -20,7 +20,7 @@ CFile::CFile(const CString& fileName, unsigned openFlags) : CFile()
 CFile::~CFile()
 {
     try {
-        Close();
+        CFile::Close();  // a derived class is already gone here
     } catch (const CFileException&) {
         // Nobody is left to tell; Close has released the handle regardless.
     }
@@ -28,7 +28,7 @@ CFile::~CFile()
 
 void CFile::Open(const CString& fileName, unsigned openFlags)
 {
-    Close();
+    CFile::Close();  // also called while constructing, before any override exists
     native_file::Handle handle = native_file::kNoHandle;
     if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, handle))
         CFileException::ThrowOsError(native_file::LastOsError(), fileName);
