@@ -1,13 +1,14 @@
 #include "platform/ui/controls.h"
 
-#include <vector>
-
+// The system writes the text and its terminating NUL straight into the
+// string, whose storage always has room for that NUL.
 CString CWnd::GetWindowText() const
 {
     const int length = GetWindowTextLengthW(m_hWnd);
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
-    return CString(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<size_t>(copied));
+    CString text(static_cast<size_t>(length), u'\0');
+    const int copied = ::GetWindowTextW(m_hWnd, AsWideBuffer(text), length + 1);
+    text.resize(static_cast<size_t>(copied));
+    return text;
 }
 
 int CComboBox::AddString(const CString& text)
@@ -31,8 +32,9 @@ CString CComboBox::GetLBText(int index) const
     const LRESULT length = SendMessageW(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR)
         return {};
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    SendMessageW(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(buffer.data()));
-    return FromWide(buffer.data());
+    CString text(static_cast<size_t>(length), u'\0');
+    const LRESULT copied = SendMessageW(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(AsWideBuffer(text)));
+    text.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
+    return text;
 }
