@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the three trees: native (logic and its tests), win32 (the release
-# Skirmlet.exe) and win64 (the same sources, run under Wine by the tests).
+# Builds the trees: native (logic and its tests), win32 (the release
+# Skirmlet.exe), win64 (the same sources and the Windows tests for x86_64)
+# and, where this machine runs 32-bit code, win32-tests (the Windows tests
+# built for i686, whose end-to-end bench drives the release exe itself).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -14,4 +16,8 @@ configure_and_build() {
 configure_and_build native
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DSKIRMLET_TESTS=OFF
 configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+if "$root/scripts/can-run-32bit.sh"; then
+  configure_and_build win32-tests -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-tests.cmake" \
+    -DSKIRMLET_LAUNCHER_UNDER_TEST="$root/build/win32/Skirmlet.exe"
+fi
 echo "Built $root/build/win32/Skirmlet.exe ($(stat -c %s "$root/build/win32/Skirmlet.exe") bytes)"

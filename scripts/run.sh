@@ -13,8 +13,16 @@ demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 cp "$root/demo/lang_0.txt" "$demo/"
-# The 32-bit release cannot run on this machine's kernel; the same sources built 64-bit can.
-cp "$root/build/win64/Skirmlet.exe" "$demo/"
+# Players run the 32-bit release; where this kernel cannot run 32-bit code,
+# the same sources built for x86_64 stand in.
+if "$root/scripts/can-run-32bit.sh"; then
+  launcher_exe="$root/build/win32/Skirmlet.exe"
+  echo "Running the 32-bit release, build/win32/Skirmlet.exe."
+else
+  launcher_exe="$root/build/win64/Skirmlet.exe"
+  echo "This machine cannot run 32-bit code: running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
+fi
+cp "$launcher_exe" "$demo/Skirmlet.exe"
 for program in efz.exe EFZdotNET_EX-5.exe EFZdotNET_EX.exe; do
   cp "$root/build/win64/tests/wine/stub_tool.exe" "$demo/$program"
 done

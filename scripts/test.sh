@@ -2,6 +2,11 @@
 # Builds everything and runs every test: the native unit tests, the checks
 # of the release exe, the Windows tests under Wine (unit tests and the
 # end-to-end bench) and a bounded fuzzing run.
+#
+# Where this machine runs 32-bit code, the Windows tests run as i686 builds
+# under 32-bit Wine and the end-to-end bench drives the release exe itself,
+# build/win32/Skirmlet.exe. Elsewhere the x86_64 build stands in, and the
+# summary says so.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,50 +14,76 @@ cd "$root"
 "$root/scripts/install-deps.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
 
+# Debian's own Python sees the packages install-deps.sh adds; a python3 from
+# pyenv or a venv earlier on PATH would not.
+python=/usr/bin/python3
+reports=$(mktemp -d /tmp/skirmlet-test-reports.XXXXXX)
+trap 'rm -rf "$reports"' EXIT
+
 passed=0
 failed=0
-count() { if [ "$1" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi; }
-
-# Adds a CTest run's figures to the totals.
-run_ctest() {
-  local log
-  log=$(mktemp)
-  "$@" 2>&1 | tee "$log"
-  local summary
-  summary=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$summary" ]; then
-    failed=$((failed + 1))
+summary=()
+count() {
+  local name=$1 status=$2
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1)); summary+=("passed  $name")
   else
-    local bad total
-    bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
-    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$summary")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+    failed=$((failed + 1)); summary+=("FAILED  $name")
   fi
-  rm -f "$log"
+}
+
+# Runs CTest and adds its tests to the totals, read from its JUnit report and
+# its exit code. A run that leaves no report counts as one failure.
+run_ctest() {
+  local name=$1; shift
+  local report="$reports/$(tr -c 'A-Za-z0-9' '_' <<<"$name").xml"
+  "$@" --output-on-failure --output-junit "$report"
+  local status=$?
+  local counts
+  if ! counts=$("$python" tools/junit_counts.py "$report" 2>/dev/null); then
+    count "$name (no test report)" 1
+    return
+  fi
+  local good bad
+  read -r good bad <<<"$counts"
+  if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
+  passed=$((passed + good))
+  failed=$((failed + bad))
+  if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $good tests"); else summary+=("FAILED  $name: $bad of $((good + bad)) failed"); fi
 }
 
 echo "== native unit tests"
-run_ctest ctest --test-dir build/native -j 2 --output-on-failure
+run_ctest "native unit tests" ctest --test-dir build/native -j 2
 
 echo "== release exe checks"
-python3 tools/check_pe.py build/win32/Skirmlet.exe; count $?
-python3 tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count $?
+"$python" tools/check_pe.py build/win32/Skirmlet.exe; count "PE checks of the release build/win32/Skirmlet.exe" $?
+"$python" tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count "PE checks of build/win64/Skirmlet.exe" $?
 
-echo "== Windows tests under Wine"
-# A GUI test under emulation may lose a race with the window system: one retry.
-run_ctest "$root/scripts/with-wine.sh" ctest --test-dir build/win64 --output-on-failure --repeat until-pass:2
-
-if [ -x "$root/scripts/fuzz.sh" ]; then
-  echo "== bounded fuzzing run"
-  mkdir -p "$root/build"
-  "$root/scripts/fuzz.sh" "$root/build/fuzz" >"$root/build/fuzz.log" 2>&1
-  status=$?
-  tail -n 12 "$root/build/fuzz.log"
-  echo "(whole fuzzing log: build/fuzz.log)"
-  count $status
+if "$root/scripts/can-run-32bit.sh"; then
+  echo "== Windows unit and fault tests, x86_64, under Wine"
+  run_ctest "Windows unit and fault tests (x86_64)" \
+    "$root/scripts/with-wine.sh" ctest --test-dir build/win64 -E '^e2e_'
+  echo "== Windows tests, i686, under 32-bit Wine; the end-to-end bench drives build/win32/Skirmlet.exe"
+  run_ctest "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe" \
+    "$root/scripts/with-wine.sh" ctest --test-dir build/win32-tests
+  release_note="The 32-bit release build/win32/Skirmlet.exe itself ran the end-to-end bench under 32-bit Wine."
+else
+  echo "== Windows tests, x86_64, under Wine (this machine cannot run 32-bit code)"
+  run_ctest "Windows unit, fault and end-to-end tests (x86_64 stand-in)" \
+    "$root/scripts/with-wine.sh" ctest --test-dir build/win64
+  release_note="32-bit release not run: this machine cannot run 32-bit code; the x86_64 build was tested in its place."
 fi
 
+echo "== bounded fuzzing run"
+mkdir -p "$root/build"
+bash "$root/scripts/fuzz.sh" "$root/build/fuzz" >"$root/build/fuzz.log" 2>&1
+status=$?
+tail -n 12 "$root/build/fuzz.log"
+echo "(whole fuzzing log: build/fuzz.log)"
+count "bounded fuzzing run" $status
+
 echo
+printf '%s\n' "${summary[@]}"
+echo "$release_note"
 echo "Total: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -292,23 +292,18 @@ void CLauncher::Type(const std::wstring& text) const
 
 bool CLauncher::EnterText(int id, const std::wstring& text) const
 {
-    // Keys go to whichever window Wine has made active; the first input
-    // after start-up can miss the dialog, so try again, as a player would.
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        Click(id);
-        if (!WaitUntil([&] { return Focus() == Control(id); }, 3000))
-            continue;
-        // Clear the field as a player would: select everything, press Delete.
-        SendMessageW(Control(id), EM_SETSEL, 0, -1);
-        PressKey(VK_DELETE);
-        if (!WaitUntil([&] { return Text(id).empty(); }, 3000))
-            continue;
-        Type(text);
-        if (WaitUntil([&] { return Text(id) == text; }, 3000))
-            return true;
-    }
-    return false;
+    // Each step waits until the launcher shows the previous one, so no key
+    // is sent before the field is ready for it.
+    Click(id);
+    if (!WaitUntil([&] { return Focus() == Control(id); }, 5000))
+        return false;
+    // Clear the field as a player would: select everything, press Delete.
+    SendMessageW(Control(id), EM_SETSEL, 0, -1);
+    PressKey(VK_DELETE);
+    if (!WaitUntil([&] { return Text(id).empty(); }, 5000))
+        return false;
+    Type(text);
+    return WaitUntil([&] { return Text(id) == text; }, 5000);
 }
 
 std::wstring CLauncher::Text(int id) const

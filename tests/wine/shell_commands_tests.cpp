@@ -4,6 +4,12 @@
 // process that ran before has ended, and "started" means a shell process
 // shows a window again (Wine's explorer opens its browser window when run
 // without arguments, as "start explorer" does).
+//
+// A 32-bit launcher's taskkill is 32-bit too. On Windows it sees every
+// process; under Wine it sees only 32-bit ones and misses Wine's own 64-bit
+// desktop process. So the kill is checked on the shells the launcher's
+// taskkill can see, and for a 32-bit launcher the test first starts a 32-bit
+// explorer.exe for it to end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +53,44 @@ BOOL CALLBACK FindShellWindow(HWND window, LPARAM context)
     return TRUE;
 }
 
+// A 32-bit process on a 64-bit system.
+bool IsWow64(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return false;
+    BOOL wow64 = FALSE;
+    const bool result = IsWow64Process(process, &wow64) && wow64;
+    CloseHandle(process);
+    return result;
+}
+
+// The shells that a taskkill of the given bitness sees.
+std::vector<DWORD> ShellsOfBitness(bool wow64)
+{
+    std::vector<DWORD> shells = ProcessesNamed(L"explorer.exe");
+    shells.erase(std::remove_if(shells.begin(), shells.end(), [wow64](DWORD id) { return IsWow64(id) != wow64; }),
+                 shells.end());
+    return shells;
+}
+
+// Starts the 32-bit explorer.exe of a 64-bit system, the shell a 32-bit
+// taskkill can see under Wine.
+void StartWow64Shell()
+{
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_NE(GetSystemWow64DirectoryW(folder, MAX_PATH), 0u) << "no 32-bit system folder";
+    const std::wstring program = std::wstring(folder) + L"\\explorer.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &started))
+        << "could not start " << std::string(program.begin(), program.end());
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
 bool ShellShowsAWindow()
 {
     CShellWindowSearch search{ProcessesNamed(L"explorer.exe")};
@@ -62,14 +106,20 @@ TEST(ShellCommands, KillEndsTheShellAndStartBringsItBack)
     CLauncher launcher(folder);
     ASSERT_TRUE(WaitUntil([] { return !ProcessesNamed(L"explorer.exe").empty(); }, 20000))
         << "the prefix's shell should be running";
-    const std::vector<HANDLE> shells = OpenProcesses(ProcessesNamed(L"explorer.exe"));
-    ASSERT_FALSE(shells.empty());
     ASSERT_FALSE(ShellShowsAWindow()) << "nothing to tell the started shell by";
+    const bool launcherIs32Bit = IsWow64(launcher.ProcessId());
+    if (launcherIs32Bit)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWow64Shell());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !ShellsOfBitness(launcherIs32Bit).empty(); }, 20000));
+    const std::vector<HANDLE> shells = OpenProcesses(ShellsOfBitness(launcherIs32Bit));
+    ASSERT_FALSE(shells.empty());
 
     launcher.Click(IDC_KILL_EXPLORER);
     EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(shells.size()), shells.data(), TRUE, 30000),
               static_cast<DWORD>(WAIT_OBJECT_0))
-        << "taskkill should end every explorer.exe";
+        << "taskkill should end every explorer.exe it can see";
     CloseHandles(shells);
 
     launcher.Click(IDC_START_EXPLORER);
