@@ -36,8 +36,11 @@ echo "== native unit tests"
 run_ctest ctest --test-dir build/native -j 2 --output-on-failure
 
 echo "== release exe checks"
-python3 tools/check_pe.py build/win32/Skirmlet.exe; count $?
-python3 tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count $?
+# Debian's own Python sees the python3-pefile that install-deps.sh adds; a
+# python3 from pyenv or a venv earlier on PATH would not.
+python=/usr/bin/python3
+"$python" tools/check_pe.py build/win32/Skirmlet.exe; count $?
+"$python" tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count $?
 
 echo "== Windows tests under Wine"
 # A GUI test under emulation may lose a race with the window system: one retry.
