@@ -16,7 +16,12 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
-import pefile
+try:
+    import pefile
+except ImportError:
+    sys.exit("FAIL: no pefile module for %s: install python3-pefile "
+             "(scripts/install-deps.sh) and run Debian's /usr/bin/python3"
+             % sys.executable)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SYSTEM_DLLS = {
