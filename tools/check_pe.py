@@ -6,6 +6,7 @@ Usage: python3 tools/check_pe.py [--expect-pe32plus] path/to/Skirmlet.exe
 The exe must be a Windows GUI program that needs nothing but the DLLs every
 Windows install already has, and must carry its dialog, icon, version info
 and manifest.  Prints one "ok:"/"FAIL:" line per check; exits 1 on failure.
+The dialog and icon IDs are read from res/resource.h, as the .rc uses them.
 """
 
 import argparse
@@ -13,126 +14,76 @@ import os
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
+try:
+    import pefile
+except ImportError:
+    sys.exit("FAIL: no pefile module for %s: install python3-pefile "
+             "(scripts/install-deps.sh) and run Debian's /usr/bin/python3"
+             % sys.executable)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SYSTEM_DLLS = {
     "kernel32", "user32", "gdi32", "comctl32", "advapi32", "shell32",
     "ole32", "oleaut32", "msvcrt", "uxtheme", "comdlg32", "shlwapi",
     "version", "ws2_32",
 }
-RT_ICON, RT_DIALOG, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 14, 16, 24
-DIR_IMPORT, DIR_RESOURCE, DIR_DELAY_IMPORT = 1, 2, 13
-VS_FIXEDFILEINFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
+RT = pefile.RESOURCE_TYPE
+ICON_SHAPES = [(16, 16, 24), (32, 32, 24), (48, 48, 24)]
+VERSION_STRINGS = ("FileDescription", "FileVersion", "ProductVersion")
 
 
-class BadPe(Exception):
-    pass
+def resource_ids(header):
+    """{name: value} of the numeric #define lines."""
+    with open(header) as f:
+        return {name: int(value) for name, value in
+                re.findall(r"^\s*#define\s+(\w+)\s+(\d+)\s*$", f.read(), re.M)}
 
 
-class Pe:
-    """Just enough of a PE reader for the checks below."""
-
-    def __init__(self, data):
-        self.data = data
-        if data[:2] != b"MZ":
-            raise BadPe("no MZ header")
-        pe = self.u32(0x3C)
-        if data[pe:pe + 4] != b"PE\0\0":
-            raise BadPe("no PE signature")
-        self.machine, nsections = struct.unpack_from("<HH", data, pe + 4)
-        opt_size = self.u16(pe + 20)
-        opt = pe + 24
-        self.magic = self.u16(opt)
-        self.subsystem = self.u16(opt + 68)
-        if self.magic == 0x20B:
-            self.image_base = struct.unpack_from("<Q", data, opt + 24)[0]
-            dirs = opt + 112
-        else:
-            self.image_base = self.u32(opt + 28)
-            dirs = opt + 96
-        count = self.u32(dirs - 4)
-        self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i)
-                     for i in range(min(count, 16))]
-        table = opt + opt_size
-        self.sections = [struct.unpack_from("<IIII", data, table + 40 * i + 8)
-                         for i in range(nsections)]
-
-    def u16(self, off):
-        return struct.unpack_from("<H", self.data, off)[0]
-
-    def u32(self, off):
-        return struct.unpack_from("<I", self.data, off)[0]
-
-    def offset(self, rva):
-        for vsize, vaddr, raw_size, raw_ptr in self.sections:
-            if vaddr <= rva < vaddr + max(vsize, raw_size):
-                return raw_ptr + rva - vaddr
-        raise BadPe("RVA 0x%x is in no section" % rva)
-
-    def cstring(self, rva):
-        off = self.offset(rva)
-        end = self.data.index(b"\0", off)
-        return self.data[off:end].decode("ascii", "replace")
-
-    def directory(self, index):
-        return self.dirs[index] if index < len(self.dirs) else (0, 0)
-
-
-def imported_dlls(pe):
-    names = []
-    rva, _ = pe.directory(DIR_IMPORT)
-    while rva:
-        fields = struct.unpack_from("<5I", pe.data, pe.offset(rva))
-        if not any(fields):
-            break
-        names.append(pe.cstring(fields[3]))
-        rva += 20
-    rva, size = pe.directory(DIR_DELAY_IMPORT)
-    for i in range(size // 32 if rva else 0):
-        off = pe.offset(rva + 32 * i)
-        attributes, name = struct.unpack_from("<II", pe.data, off)
-        if not name:
-            break
-        # Old-style delay descriptors (attribute bit 0 clear) hold VAs.
-        names.append(pe.cstring(name if attributes & 1 else name - pe.image_base))
-    return names
+def check_header(pe, want_plus):
+    magic, machine = (0x20B, 0x8664) if want_plus else (0x10B, 0x14C)
+    kind = "PE32+" if want_plus else "PE32"
+    have_magic = pe.OPTIONAL_HEADER.Magic
+    have_machine = pe.FILE_HEADER.Machine
+    subsystem = pe.OPTIONAL_HEADER.Subsystem
+    return [
+        (have_magic == magic, "%s optional header (magic 0x%X, want 0x%X)"
+         % (kind, have_magic, magic)),
+        (have_machine == machine, "machine 0x%X (want 0x%X)" % (have_machine, machine)),
+        (subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+         "subsystem %d (want 2, Windows GUI)" % subsystem),
+    ]
 
 
 def is_system_dll(name):
-    stem = name.lower()
-    if stem.endswith(".dll"):
-        stem = stem[:-4]
+    stem = name.lower().removesuffix(".dll")
     return stem in SYSTEM_DLLS or stem.startswith("api-ms-win-")
 
 
+def check_imports(pe):
+    entries = (getattr(pe, "DIRECTORY_ENTRY_IMPORT", []) +
+               getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []))
+    names = [entry.dll.decode("ascii", "replace") for entry in entries]
+    return [(is_system_dll(n), "imports %s (%s)" % (
+        n, "Windows system DLL" if is_system_dll(n) else "not a Windows system DLL"))
+        for n in names] or [(True, "imports no DLLs")]
+
+
 def resources(pe):
-    """Map (type, id) -> bytes of the first language's data."""
-    base, _ = pe.directory(DIR_RESOURCE)
-    if not base:
-        return {}
-    start = pe.offset(base)
-
-    def entries(off):
-        named, ids = struct.unpack_from("<HH", pe.data, start + off + 12)
-        for i in range(named + ids):
-            key, child = struct.unpack_from("<II", pe.data, start + off + 16 + 8 * i)
-            yield ("#name" if key & 0x80000000 else key), child
-
-    def first_leaf(child):
-        while child & 0x80000000:
-            child = next(entries(child & 0x7FFFFFFF))[1]
-        data_rva, size = struct.unpack_from("<II", pe.data, start + child)
-        off = pe.offset(data_rva)
-        return pe.data[off:off + size]
-
+    """{(type, id): bytes of the first language's data}; named ones are skipped."""
     found = {}
-    for rtype, by_id in entries(0):
-        if by_id & 0x80000000:
-            for rid, child in entries(by_id & 0x7FFFFFFF):
-                found[(rtype, rid)] = first_leaf(child)
+    root = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for by_type in root.entries if root else []:
+        for by_id in by_type.directory.entries:
+            if by_type.id is not None and by_id.id is not None:
+                leaf = by_id.directory.entries[0].data.struct
+                found[(by_type.id, by_id.id)] = pe.get_data(leaf.OffsetToData, leaf.Size)
     return found
 
 
 def group_icon_images(group):
+    """(width, height, bits, RT_ICON id) of each GRPICONDIRENTRY."""
     count = struct.unpack_from("<H", group, 4)[0]
     images = []
     for i in range(count):
@@ -146,86 +97,99 @@ def icon_problems(res, images):
     """Each group entry must point at an RT_ICON whose own header agrees."""
     problems = []
     for width, _, bits, icon_id in images:
-        data = res.get((RT_ICON, icon_id))
+        data = res.get((RT["RT_ICON"], icon_id))
         if data is None:
             problems.append("RT_ICON %d missing" % icon_id)
         elif data[:4] == struct.pack("<I", 40) and (
-                struct.unpack_from("<iH", data, 4)[0] != width or
+                struct.unpack_from("<i", data, 4)[0] != width or
                 struct.unpack_from("<H", data, 14)[0] != bits):
             problems.append("RT_ICON %d header disagrees with the group" % icon_id)
     return problems
 
 
-def manifest_problems(xml):
+def check_icon(res, icon_id):
+    group = res.get((RT["RT_GROUP_ICON"], icon_id))
+    images = group_icon_images(group) if group else []
+    shapes = sorted(image[:3] for image in images)
+    problems = icon_problems(res, images)
+    return [
+        (shapes == ICON_SHAPES, "RT_GROUP_ICON %d images %s (want 48/32/16 px at 24 bpp)"
+         % (icon_id, ["%dx%d@%d" % i[:3] for i in images] or "missing")),
+        (bool(images) and not problems, "RT_ICON images of group %d: %s" % (
+            icon_id, "; ".join(problems) or ("all present" if images else "none"))),
+    ]
+
+
+def dotted(most, least):
+    return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
+
+
+def check_version(pe):
+    """The fixed file info, and the strings Explorer shows, agreeing with it."""
+    if not getattr(pe, "VS_FIXEDFILEINFO", None):
+        return [(False, "RT_VERSION with fixed file info missing")]
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    strings = {}
+    for info in getattr(pe, "FileInfo", []):
+        for block in info:
+            for table in getattr(block, "StringTable", []):
+                strings.update((k.decode(), v.decode()) for k, v in table.entries.items())
+    want = {"FileVersion": dotted(fixed.FileVersionMS, fixed.FileVersionLS),
+            "ProductVersion": dotted(fixed.ProductVersionMS, fixed.ProductVersionLS)}
+    problems = ["no %s" % key for key in VERSION_STRINGS if not strings.get(key)]
+    problems += ["%s \"%s\" but fixed info says %s" % (key, strings[key], value)
+                 for key, value in want.items() if strings.get(key, value) != value]
+    return [(True, "RT_VERSION with fixed file info present"),
+            (not problems, "version strings: %s" % ("; ".join(problems) or ", ".join(
+                "%s \"%s\"" % (key, strings[key]) for key in VERSION_STRINGS)))]
+
+
+def manifest_problems(text):
+    try:
+        root = ElementTree.fromstring(text)
+    except ElementTree.ParseError as e:
+        return ["not XML (%s)" % e]
     problems = []
-    controls = [tag for tag in re.findall(r"<assemblyIdentity\b[^>]*>", xml)
-                if 'name="Microsoft.Windows.Common-Controls"' in tag]
-    if not any('version="6.0.0.0"' in tag for tag in controls):
+    dependencies = root.iterfind(".//{*}dependency//{*}assemblyIdentity")
+    controls = [tag.get("version") for tag in dependencies
+                if tag.get("name") == "Microsoft.Windows.Common-Controls"]
+    if "6.0.0.0" not in controls:
         problems.append("no Microsoft.Windows.Common-Controls 6.0.0.0 dependency")
-    if "dpiAware" not in xml:
+    dpi_aware = root.find(".//{*}dpiAware")
+    if dpi_aware is None or (dpi_aware.text or "").strip().lower() in ("", "false"):
         problems.append("no dpiAware setting")
     return problems
 
 
-def check_header(pe, want_plus):
-    magic, machine = (0x20B, 0x8664) if want_plus else (0x10B, 0x14C)
-    kind = "PE32+" if want_plus else "PE32"
-    return [
-        (pe.magic == magic, "%s optional header (magic 0x%X, want 0x%X)"
-         % (kind, pe.magic, magic)),
-        (pe.machine == machine, "machine 0x%X (want 0x%X)" % (pe.machine, machine)),
-        (pe.subsystem == 2, "subsystem %d (want 2, Windows GUI)" % pe.subsystem),
-    ]
-
-
-def check_imports(pe):
-    names = imported_dlls(pe)
-    results = [(is_system_dll(n), "imports %s (%s)" % (
-        n, "Windows system DLL" if is_system_dll(n) else "not a Windows system DLL"))
-        for n in names]
-    return results or [(True, "imports no DLLs")]
-
-
-def check_resources(pe):
-    res = resources(pe)
-    has_dialog = (RT_DIALOG, 102) in res
-    results = [(has_dialog, "RT_DIALOG 102 %s" % ("present" if has_dialog else "missing"))]
-    group = res.get((RT_GROUP_ICON, 128))
-    images = group_icon_images(group) if group else []
-    shapes = sorted(image[:3] for image in images)
-    want = [(16, 16, 24), (32, 32, 24), (48, 48, 24)]
-    results.append((shapes == want,
-                    "RT_GROUP_ICON 128 images %s (want 48/32/16 px at 24 bpp)"
-                    % (["%dx%d@%d" % i[:3] for i in images] or "missing")))
-    problems = icon_problems(res, images)
-    results.append((bool(images) and not problems, "RT_ICON images of group 128: %s"
-                    % ("; ".join(problems) or ("all present" if images else "none"))))
-    versions = [data for key, data in res.items() if key[0] == RT_VERSION]
-    has_version = any(VS_FIXEDFILEINFO_SIGNATURE in v for v in versions)
-    results.append((has_version, "RT_VERSION with fixed file info %s"
-                    % ("present" if has_version else "missing")))
-    manifest = res.get((RT_MANIFEST, 1))
+def check_manifest(res):
+    manifest = res.get((RT["RT_MANIFEST"], 1))
     if manifest is None:
-        results.append((False, "RT_MANIFEST 1 missing"))
-    else:
-        xml = manifest.decode("utf-8-sig", "replace")
-        problems = manifest_problems(xml)
-        results.append((not problems, "RT_MANIFEST 1: %s" % (
-            "; ".join(problems) or "common controls 6.0.0.0, dpiAware")))
-    return results
+        return [(False, "RT_MANIFEST 1 missing")]
+    problems = manifest_problems(manifest)
+    return [(not problems, "RT_MANIFEST 1: %s" % (
+        "; ".join(problems) or "common controls 6.0.0.0, dpiAware"))]
 
 
-def run(path, want_plus):
-    with open(path, "rb") as f:
-        data = f.read()
+def check_resources(pe, ids):
+    res = resources(pe)
+    dialog_id = ids["IDD_SKIRMLET_DIALOG"]
+    has_dialog = (RT["RT_DIALOG"], dialog_id) in res
+    return ([(has_dialog, "RT_DIALOG %d %s" % (
+        dialog_id, "present" if has_dialog else "missing"))] +
+        check_icon(res, ids["IDR_MAINFRAME"]) + check_version(pe) + check_manifest(res))
+
+
+def run(path, want_plus, ids):
     try:
-        pe = Pe(data)
-        results = check_header(pe, want_plus) + check_imports(pe) + check_resources(pe)
-    except (BadPe, struct.error, ValueError, StopIteration) as e:
-        results = [(False, "cannot parse %s as a PE file: %s" % (path, e))]
+        pe = pefile.PE(path)
+        results = (check_header(pe, want_plus) + check_imports(pe) +
+                   check_resources(pe, ids))
+    except (OSError, pefile.PEFormatError, struct.error) as e:
+        results = [(False, "cannot read %s as a PE file: %s" % (path, e))]
     for good, text in results:
         print("%s: %s" % ("ok" if good else "FAIL", text))
-    print("size: %d bytes" % os.path.getsize(path))
+    if os.path.isfile(path):
+        print("size: %d bytes" % os.path.getsize(path))
     return all(good for good, _ in results)
 
 
@@ -234,8 +198,15 @@ def main():
     parser.add_argument("exe")
     parser.add_argument("--expect-pe32plus", action="store_true",
                         help="expect an x86_64 build (machine 0x8664, magic 0x20B)")
+    parser.add_argument("--resource-h", default=os.path.join(ROOT, "res", "resource.h"),
+                        help="header whose #defines give the dialog and icon IDs")
     args = parser.parse_args()
-    return 0 if run(args.exe, args.expect_pe32plus) else 1
+    ids = resource_ids(args.resource_h)
+    missing = [n for n in ("IDD_SKIRMLET_DIALOG", "IDR_MAINFRAME") if n not in ids]
+    if missing:
+        print("FAIL: %s defines no %s" % (args.resource_h, " or ".join(missing)))
+        return 1
+    return 0 if run(args.exe, args.expect_pe32plus, ids) else 1
 
 
 if __name__ == "__main__":

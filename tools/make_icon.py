@@ -2,21 +2,23 @@
 """Draw Skirmlet's application icon and write res/skirmlet.ico.
 
 The picture is a crimson rounded-square badge carrying a white lightning
-bolt.  Everything is computed from geometry, so the output is byte-for-byte
-the same on every run and needs nothing beyond the standard library.
+bolt, drawn with Pillow at 32x and shrunk, so every run gives the same bytes.
 
 Usage: python3 tools/make_icon.py [--ico PATH] [--preview PATH]
 """
 
 import argparse
-import math
+import io
 import os
 import struct
-import zlib
+
+from PIL import Image, ImageDraw
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = (48, 32, 16)
-SUPERSAMPLE = 8
+# Pillow's filled shapes take in every pixel their edge touches; at 32x that
+# extra sliver is too thin to shift a shrunk pixel's colour.
+SUPERSAMPLE = 32
 
 # Badge colours (sRGB): a lighter crimson at the top fading to a deep one at
 # the bottom, and a darker rim so the badge keeps its edge on red-ish or very
@@ -42,202 +44,106 @@ BOLT_16 = ((6.5, 1.0), (12.0, 1.0), (9.0, 6.0), (13.5, 6.0),
 LAYOUT = {48: (10.0, 1.5, 1.5), 32: (7.0, 1.0, 1.0), 16: (4.0, 0.0, 0.0)}
 
 
-# Subsamples are averaged on the sRGB values as they are.  Averaging in linear
-# light was tried: it made the white bleed into the dark shadow as a pink halo.
-def unit(rgb):
-    return tuple(v / 255.0 for v in rgb)
-
-
-def to_byte(c):
-    return int(round(min(max(c, 0.0), 1.0) * 255.0))
-
-
-def in_polygon(x, y, poly):
-    """Even-odd rule; the bolt is concave so a convex test would not do."""
-    inside = False
-    n = len(poly)
-    for i in range(n):
-        x1, y1 = poly[i]
-        x2, y2 = poly[(i + 1) % n]
-        if (y1 > y) != (y2 > y):
-            if x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
-                inside = not inside
-    return inside
-
-
-def rounded_rect_distance(x, y, size, radius):
-    """Signed distance to the badge outline (negative inside)."""
-    half = size / 2.0
-    qx = abs(x - half) - (half - radius)
-    qy = abs(y - half) - (half - radius)
-    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
-    return outside + min(max(qx, qy), 0.0) - radius
-
-
 def bolt_polygon(size):
-    if size == 16:
-        return BOLT_16
-    return tuple((x * size, y * size) for x, y in BOLT)
-
-
-def badge_colour(y, size):
-    t = min(max(y / size, 0.0), 1.0)
-    top, bottom = unit(BADGE_TOP), unit(BADGE_BOTTOM)
-    return tuple(a + (b - a) * t for a, b in zip(top, bottom))
-
-
-def sample(x, y, size, bolt):
-    """Colour of one subsample, or None outside the badge."""
-    radius, rim, shadow = LAYOUT[size]
-    d = rounded_rect_distance(x, y, size, radius)
-    if d > 0.0:
-        return None
-    if in_polygon(x, y, bolt):
-        return unit(WHITE)
-    if shadow and in_polygon(x - shadow, y - shadow, bolt):
-        return unit(SHADOW)
-    if rim and d > -rim:
-        return unit(RIM)
-    return badge_colour(y, size)
+    return BOLT_16 if size == 16 else tuple((x * size, y * size) for x, y in BOLT)
 
 
 def render(size):
-    """Return (rows of sRGB triples, rows of opacity booleans), top-down.
-
-    Pixels count as opaque when most of their subsamples fall inside the
-    badge.  An .ico AND mask has no partial transparency, so edge pixels
-    are averaged over their inside samples only: blending with the outside
-    would leave a dark fringe on light desktops.
-    """
-    bolt = bolt_polygon(size)
+    """Draw one size as RGBA whose alpha is either 0 or 255."""
     n = SUPERSAMPLE
-    pixels, opaque = [], []
-    for py in range(size):
-        row, mask_row = [], []
-        for px in range(size):
-            acc = [0.0, 0.0, 0.0]
-            hits = 0
-            for sy in range(n):
-                for sx in range(n):
-                    c = sample(px + (sx + 0.5) / n, py + (sy + 0.5) / n,
-                               size, bolt)
-                    if c is not None:
-                        hits += 1
-                        for i in range(3):
-                            acc[i] += c[i]
-            keep = hits * 2 >= n * n
-            mask_row.append(keep)
-            if keep:
-                row.append(tuple(to_byte(a / hits) for a in acc))
-            else:
-                row.append((0, 0, 0))
-        pixels.append(row)
-        opaque.append(mask_row)
-    return pixels, opaque
+    big = size * n
+    radius, rim, shadow = LAYOUT[size]
+
+    def scaled(points, offset=0.0):
+        return [((x + offset) * n, (y + offset) * n) for x, y in points]
+
+    def rounded_square(inset):
+        mask = Image.new("L", (big, big), 0)
+        ImageDraw.Draw(mask).rounded_rectangle(
+            (inset * n, inset * n, big - 1 - inset * n, big - 1 - inset * n),
+            (radius - inset) * n, fill=255)
+        return mask
+
+    gradient = Image.linear_gradient("L").resize((big, big))
+    image = Image.composite(Image.new("RGB", (big, big), BADGE_BOTTOM),
+                            Image.new("RGB", (big, big), BADGE_TOP), gradient)
+    if rim:
+        image.paste(RIM, mask=Image.eval(rounded_square(rim), lambda v: 255 - v))
+    draw = ImageDraw.Draw(image)
+    bolt = bolt_polygon(size)
+    if shadow:
+        draw.polygon(scaled(bolt, shadow), fill=SHADOW)
+    draw.polygon(scaled(bolt), fill=WHITE)
+    image.putalpha(rounded_square(0))
+
+    # Pillow shrinks RGBA premultiplied, so edge pixels average only the
+    # samples inside the badge: blending with the outside would leave a dark
+    # fringe on light desktops.  An .ico AND mask has no partial
+    # transparency, so a pixel is kept when most of its samples are inside.
+    small = image.resize((size, size), Image.Resampling.BOX)
+    small.putalpha(small.getchannel("A").point(lambda a: 255 if a >= 128 else 0))
+    return small
 
 
-def padded(row_bytes):
-    return row_bytes + b"\0" * (-len(row_bytes) % 4)
+def dib(image):
+    """BITMAPINFOHEADER, 24-bit colour rows and the 1-bit AND mask, bottom-up."""
+    size = image.width
 
+    def rows(img, rawmode, bits):
+        stride = (size * bits + 31) // 32 * 4
+        return img.tobytes("raw", rawmode, stride, -1)
 
-def dib(size, pixels, opaque):
-    """BITMAPINFOHEADER + 24-bit colour rows + 1-bit AND mask, bottom-up."""
-    colour = b"".join(
-        padded(b"".join(struct.pack("BBB", b, g, r) for r, g, b in row))
-        for row in reversed(pixels))
-    mask = bytearray()
-    for mask_row in reversed(opaque):
-        bits = bytearray((size + 7) // 8)
-        for x, keep in enumerate(mask_row):
-            if not keep:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += padded(bytes(bits))
+    # Windows XORs the colour of masked-out pixels onto the desktop, so
+    # they must be black.
+    on_black = Image.new("RGB", image.size)
+    on_black.paste(image, mask=image)
+    transparent = image.getchannel("A").point(lambda a: 0 if a else 255, "1")
+    colour, mask = rows(on_black, "BGR", 24), rows(transparent, "1", 1)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0,
                          len(colour) + len(mask), 0, 0, 0, 0)
-    return header + colour + bytes(mask)
+    return header + colour + mask
 
 
 def build_ico(images):
-    """images: list of (size, dib bytes) in the order they should appear."""
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    entries, blobs = b"", b""
-    for size, data in images:
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0,
-                               1, 24, len(data), offset)
-        blobs += data
-        offset += len(data)
-    return out + entries + blobs
+    """The .ico directory in front of each image's DIB.
 
-
-def read_ico(data):
-    """Decode our own .ico back into {size: (pixels, opaque)}.
-
-    The preview is drawn from the file's bytes rather than from render()'s
-    output so it shows exactly what Windows will be given.
+    Pillow's own .ico writer is not used: it writes 32-bit entries, or with
+    bitmap_format="bmp" 24-bit ones whose AND mask is all opaque, which would
+    turn the badge's cut corners black.
     """
-    _, kind, count = struct.unpack_from("<HHH", data, 0)
-    assert kind == 1
-    images = {}
-    for i in range(count):
-        w, _, _, _, _, bpp, length, offset = struct.unpack_from(
-            "<BBBBHHII", data, 6 + 16 * i)
-        w = w or 256
-        hdr = struct.unpack_from("<IiiHHIIiiII", data, offset)
-        assert hdr[1] == w and hdr[2] == 2 * w and hdr[4] == 24 == bpp
-        stride = (w * 3 + 3) & ~3
-        mask_stride = ((w + 7) // 8 + 3) & ~3
-        base = offset + 40
-        mask_base = base + stride * w
-        pixels, opaque = [], []
-        for y in range(w):
-            src = w - 1 - y
-            row = data[base + src * stride:base + src * stride + w * 3]
-            pixels.append([(row[x * 3 + 2], row[x * 3 + 1], row[x * 3])
-                           for x in range(w)])
-            bits = data[mask_base + src * mask_stride:]
-            opaque.append([not (bits[x // 8] & (0x80 >> (x % 8)))
-                           for x in range(w)])
-        images[w] = (pixels, opaque)
-    return images
+    blobs = [dib(image) for image in images]
+    offset = 6 + 16 * len(blobs)
+    out = struct.pack("<HHH", 0, 1, len(blobs))
+    for image, blob in zip(images, blobs):
+        out += struct.pack("<BBBBHHII", image.width % 256, image.height % 256,
+                           0, 0, 1, 24, len(blob), offset)
+        offset += len(blob)
+    return out + b"".join(blobs)
 
 
-def write_png(path, width, height, rows):
-    def chunk(tag, body):
-        return (struct.pack(">I", len(body)) + tag + body +
-                struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+def preview(ico_bytes, path):
+    """Each size at 1x and at 4x (nearest neighbour), on light and dark.
 
-    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
-    png = (b"\x89PNG\r\n\x1a\n" +
-           chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) +
-           chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def preview(images, path):
-    """Each size at 1x and at 4x (nearest neighbour), on light and dark."""
+    Drawn from the .ico as Pillow reads it back, so it shows exactly what
+    Windows will be given.
+    """
     gap, scale = 12, 4
     backgrounds = ((0xF3, 0xF3, 0xF3), (0x20, 0x22, 0x26))
     band = gap + max(SIZES) * scale + gap
     width = gap + sum(s + gap + s * scale + gap * 2 for s in SIZES)
-    height = band * len(backgrounds)
-    canvas = [[None] * width for _ in range(height)]
-    for b, bg in enumerate(backgrounds):
-        for y in range(b * band, (b + 1) * band):
-            canvas[y] = [bg] * width
-        x0 = gap
+    canvas = Image.new("RGB", (width, band * len(backgrounds)))
+    ico = Image.open(io.BytesIO(ico_bytes)).ico
+    for b, background in enumerate(backgrounds):
+        canvas.paste(background, (0, b * band, width, (b + 1) * band))
+        x = gap
         for s in SIZES:
-            pixels, opaque = images[s]
-            for k, x_at in ((1, x0), (scale, x0 + s + gap)):
+            icon = ico.getimage((s, s)).convert("RGBA")
+            for k, x_at in ((1, x), (scale, x + s + gap)):
+                shown = icon.resize((s * k, s * k), Image.Resampling.NEAREST)
                 y_at = b * band + gap + (max(SIZES) * scale - s * k) // 2
-                for y in range(s * k):
-                    for x in range(s * k):
-                        if opaque[y // k][x // k]:
-                            canvas[y_at + y][x_at + x] = pixels[y // k][x // k]
-            x0 += s + gap + s * scale + gap * 2
-    write_png(path, width, height, canvas)
+                canvas.paste(shown, (x_at, y_at), shown)
+            x += s + gap + s * scale + gap * 2
+    canvas.save(path, optimize=True)
 
 
 def main():
@@ -247,15 +153,14 @@ def main():
                         default=os.path.join(ROOT, "docs", "icon-preview.png"))
     args = parser.parse_args()
 
-    images = [(s, dib(s, *render(s))) for s in SIZES]
-    data = build_ico(images)
+    data = build_ico([render(s) for s in SIZES])
     os.makedirs(os.path.dirname(args.ico), exist_ok=True)
     with open(args.ico, "wb") as f:
         f.write(data)
     print("wrote %s (%d bytes)" % (args.ico, len(data)))
     if args.preview:
         os.makedirs(os.path.dirname(args.preview), exist_ok=True)
-        preview(read_ico(data), args.preview)
+        preview(data, args.preview)
         print("wrote %s" % args.preview)
 
 
