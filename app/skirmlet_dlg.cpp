@@ -51,54 +51,50 @@ void CSkirmletDlg::OnOK()
     // There is no default button: Enter must not close the launcher.
 }
 
-BOOL CSkirmletDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+bool CSkirmletDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
     case WM_PAINT:
         return OnPaint();
     case WM_QUERYDRAGICON:
-        result = reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-        return TRUE;
+        SetMsgResult(reinterpret_cast<LRESULT>(OnQueryDragIcon()));
+        return true;
     case WM_CTLCOLORSTATIC:
-        result = reinterpret_cast<INT_PTR>(
-            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
-        return TRUE;
-    case WM_COMMAND:
-        return HIWORD(wParam) == BN_CLICKED && OnButtonClicked(LOWORD(wParam));
+        SetMsgResult(reinterpret_cast<LRESULT>(
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message)));
+        return true;
     }
-    return FALSE;
+    return CDialog::OnMessage(message, wParam, lParam);
 }
 
-BOOL CSkirmletDlg::OnButtonClicked(int controlId)
+bool CSkirmletDlg::OnButtonClicked(int buttonId)
 {
-    struct CommandEntry
+    switch (buttonId)
     {
-        int m_nId;
-        void (CSkirmletDlg::*m_pHandler)();
-    };
-    static constexpr CommandEntry kCommandMap[] = {
-        {IDC_HOST_GAME, &CSkirmletDlg::OnHostGame},
-        {IDC_JOIN_GAME, &CSkirmletDlg::OnJoinGame},
-        {IDC_KILL_EXPLORER, &CSkirmletDlg::OnKillExplorer},
-        {IDC_START_EXPLORER, &CSkirmletDlg::OnStartExplorer},
-        {IDC_PLAY_GAME, &CSkirmletDlg::OnPlayGame},
-    };
-    for (const CommandEntry& entry : kCommandMap)
-    {
-        if (entry.m_nId == controlId)
-        {
-            (this->*entry.m_pHandler)();
-            return TRUE;
-        }
+    case IDC_HOST_GAME:
+        OnHostGame();
+        return true;
+    case IDC_JOIN_GAME:
+        OnJoinGame();
+        return true;
+    case IDC_KILL_EXPLORER:
+        OnKillExplorer();
+        return true;
+    case IDC_START_EXPLORER:
+        OnStartExplorer();
+        return true;
+    case IDC_PLAY_GAME:
+        OnPlayGame();
+        return true;
     }
-    return FALSE;
+    return CDialog::OnButtonClicked(buttonId);
 }
 
-BOOL CSkirmletDlg::OnPaint()
+bool CSkirmletDlg::OnPaint()
 {
     if (!IsIconic(m_hWnd))
-        return FALSE; // the dialog paints itself
+        return false; // the dialog paints itself
 
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_hWnd, &paint);
@@ -109,7 +105,7 @@ BOOL CSkirmletDlg::OnPaint()
     const int top = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
     DrawIcon(dc, left, top, m_hIcon);
     EndPaint(m_hWnd, &paint);
-    return TRUE;
+    return true;
 }
 
 HCURSOR CSkirmletDlg::OnQueryDragIcon()
@@ -143,21 +139,6 @@ void CSkirmletDlg::OnJoinGame()
         return;
     const CJoinTarget target = SplitJoinAddress(address);
     JoinGame(tool, target.m_strHost, target.m_strPort);
-}
-
-void CSkirmletDlg::OnKillExplorer()
-{
-    KillExplorer();
-}
-
-void CSkirmletDlg::OnStartExplorer()
-{
-    StartExplorer();
-}
-
-void CSkirmletDlg::OnPlayGame()
-{
-    PlayGame();
 }
 
 CString CSkirmletDlg::GetSelectedTool() const

@@ -13,19 +13,16 @@ protected:
     void DoDataExchange();
     BOOL OnInitDialog() override;
     void OnOK() override;
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    bool OnButtonClicked(int buttonId) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    BOOL OnPaint();
+    bool OnPaint();
     HCURSOR OnQueryDragIcon();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message);
     void OnHostGame();
     void OnJoinGame();
-    void OnKillExplorer();
-    void OnStartExplorer();
-    void OnPlayGame();
 
 private:
-    BOOL OnButtonClicked(int controlId);
     CString GetSelectedTool() const;
 
     CEdit m_editPort;

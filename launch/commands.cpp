@@ -7,7 +7,7 @@
 #include "launch/program_starter.h"
 #include "netplay_settings/netplay_port.h"
 
-void PlayGame()
+void OnPlayGame()
 {
     StartProgram(kGameProgram, kGameProgram);
 }

@@ -3,9 +3,11 @@
 
 #include "platform/wide_string.h"
 
-void PlayGame();
-void KillExplorer();
-void StartExplorer();
+// The click handlers of Play and the two shell buttons: they need nothing
+// from the dialog, so the dialog calls them directly.
+void OnPlayGame();
+void OnKillExplorer();
+void OnStartExplorer();
 
 // Writes the port into the netplay tool's file, then starts the tool as host.
 // A file error (CFileException) ends the command before anything is started.

@@ -42,12 +42,12 @@ using RevertRedirection = BOOL(WINAPI*)(PVOID oldValue);
 
 } // namespace
 
-void KillExplorer()
+void OnKillExplorer()
 {
     StartShellCommand(kKillShellCommandLine);
 }
 
-void StartExplorer()
+void OnStartExplorer()
 {
     PVOID savedRedirection = nullptr;
     if (const auto disable = LookUpSystemFunction<DisableRedirection>(kDisableRedirectionFunction))

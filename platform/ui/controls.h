@@ -1,4 +1,5 @@
-// Thin wrappers over the standard controls the dialog reads and fills.
+// Thin wrappers over a window handle and the standard controls the dialog
+// reads and fills.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,6 @@ class CWnd
 {
 public:
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
-    HWND GetSafeHwnd() const { return m_hWnd; }
     CString GetWindowText() const;
 
 protected:

@@ -2,19 +2,43 @@
 
 #include "platform/ui/error_report.h"
 
+namespace
+{
+
+// A dialog procedure returns the result of these messages itself; for every
+// other message it returns TRUE for "handled" and leaves the result in
+// DWLP_MSGRESULT.
+bool ReturnsResultDirectly(UINT message)
+{
+    switch (message)
+    {
+    case WM_INITDIALOG:
+    case WM_CHARTOITEM:
+    case WM_COMPAREITEM:
+    case WM_QUERYDRAGICON:
+    case WM_VKEYTOITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CDialog::CDialog(UINT templateId, HWND parent) : m_nTemplateId(templateId), m_hWndParent(parent)
 {
 }
 
 INT_PTR CDialog::DoModal()
 {
-    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplateId),
-                           m_hWndParent, DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-BOOL CDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&)
-{
-    return FALSE;
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplateId), m_hWndParent, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -32,7 +56,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     // Unwinding through the system's frames is undefined: stop here.
     try
     {
-        return dialog->HandleMessage(message, wParam, lParam);
+        return dialog->Dispatch(message, wParam, lParam);
     }
     catch (...)
     {
@@ -41,31 +65,44 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
 }
 
-INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG)
+    m_lMsgResult = 0;
+    if (!OnMessage(message, wParam, lParam))
+        return FALSE;
+    if (ReturnsResultDirectly(message))
+        return m_lMsgResult;
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, m_lMsgResult);
+    return TRUE;
+}
+
+bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message)
     {
+    case WM_INITDIALOG:
         if (!m_hWndParent)
             CenterOnScreen();
-        return OnInitDialog();
+        SetMsgResult(OnInitDialog());
+        return true;
+    case WM_COMMAND:
+        return HIWORD(wParam) == BN_CLICKED && OnButtonClicked(LOWORD(wParam));
     }
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+    return false;
+}
+
+bool CDialog::OnButtonClicked(int buttonId)
+{
+    switch (buttonId)
     {
-        // Enter and Escape arrive as IDOK and IDCANCEL.
-        switch (LOWORD(wParam))
-        {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            OnCancel();
-            return TRUE;
-        }
+    case IDOK:
+        OnOK();
+        return true;
+    case IDCANCEL:
+        OnCancel();
+        return true;
     }
-    INT_PTR result = 0;
-    if (OnMessage(message, wParam, lParam, result))
-        return result;
-    return FALSE;
+    return false;
 }
 
 void CDialog::CenterOnScreen()

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
-class CDialog
+#include "platform/ui/controls.h"
+
+class CDialog : public CWnd
 {
 public:
     CDialog(UINT templateId, HWND parent);
@@ -14,22 +16,25 @@ public:
     CDialog& operator=(const CDialog&) = delete;
 
     INT_PTR DoModal();
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
 protected:
     virtual BOOL OnInitDialog() { return TRUE; }
     virtual void OnOK() { EndDialog(m_hWnd, IDOK); }
     virtual void OnCancel() { EndDialog(m_hWnd, IDCANCEL); }
-    // Returns TRUE for a message it handled, with the result in 'result'.
-    virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
-
-    HWND m_hWnd = nullptr;
+    // A clicked button; Enter and Escape arrive as IDOK and IDCANCEL.
+    // Returns whether the click was handled.
+    virtual bool OnButtonClicked(int buttonId);
+    // Every message; returns whether it was handled. A handler whose message
+    // has a result gives it to SetMsgResult.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void SetMsgResult(LRESULT result) { m_lMsgResult = result; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void CenterOnScreen();
 
     UINT m_nTemplateId;
     HWND m_hWndParent;
+    LRESULT m_lMsgResult = 0;
 };

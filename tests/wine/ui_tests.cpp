@@ -12,6 +12,7 @@
 #include "platform/file_exception.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/error_report.h"
+#include "tests/wine/ui_test_resource.h"
 
 namespace
 {
@@ -44,32 +45,100 @@ TEST(ErrorReport, AppNameIsTheExecutableWithoutExtension)
     EXPECT_EQ(GetAppName(), u"ui_tests");
 }
 
-constexpr UINT kTestDialog = 500;
-constexpr int kThrowButton = 600;
-
 class CThrowingDialog : public CDialog
 {
 public:
-    CThrowingDialog() : CDialog(kTestDialog, nullptr) {}
+    CThrowingDialog() : CDialog(IDD_THROWING_DIALOG, nullptr) {}
     int m_nThrows = 0;
 
 protected:
     BOOL OnInitDialog() override
     {
-        PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(kThrowButton, BN_CLICKED), 0);
+        PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_THROW, BN_CLICKED), 0);
         return TRUE;
     }
 
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&) override
+    bool OnButtonClicked(int buttonId) override
     {
-        if (message == WM_COMMAND && LOWORD(wParam) == kThrowButton)
-        {
-            ++m_nThrows;
-            throw std::runtime_error("boom");
-        }
-        return FALSE;
+        if (buttonId != IDC_THROW)
+            return CDialog::OnButtonClicked(buttonId);
+        ++m_nThrows;
+        throw std::runtime_error("boom");
     }
 };
+
+constexpr UINT kAskForAnswer = WM_APP;
+constexpr UINT kIgnoredMessage = WM_APP + 1;
+constexpr LRESULT kAnswer = 42;
+
+// Asks its own dialog procedure, from inside the dialog, what it reports to
+// the dialog manager, then ends itself.
+class CRoutingDialog : public CDialog
+{
+public:
+    CRoutingDialog() : CDialog(IDD_ROUTING_DIALOG, nullptr) {}
+
+    LRESULT m_lAnswerSent = 0;
+    INT_PTR m_nClickReturn = 0;
+    INT_PTR m_nIgnoredReturn = 0;
+    INT_PTR m_nCtlColorReturn = 0;
+    int m_nClicks = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        // What any sender sees: a handled message's result.
+        m_lAnswerSent = SendMessageW(m_hWnd, kAskForAnswer, 0, 0);
+
+        const auto dialogProc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(m_hWnd, DWLP_DLGPROC));
+        HWND probe = GetDlgItem(m_hWnd, IDC_PROBE);
+        m_nClickReturn = dialogProc(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PROBE, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(probe));
+        m_nIgnoredReturn = dialogProc(m_hWnd, kIgnoredMessage, 0, 0);
+        HDC dc = GetDC(probe);
+        m_nCtlColorReturn =
+            dialogProc(m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(probe));
+        ReleaseDC(probe, dc);
+
+        PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
+
+    bool OnButtonClicked(int buttonId) override
+    {
+        if (buttonId != IDC_PROBE)
+            return CDialog::OnButtonClicked(buttonId);
+        ++m_nClicks;
+        return true;
+    }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message)
+        {
+        case kAskForAnswer:
+            SetMsgResult(kAnswer);
+            return true;
+        case WM_CTLCOLORSTATIC:
+            SetMsgResult(reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH)));
+            return true;
+        }
+        return CDialog::OnMessage(message, wParam, lParam);
+    }
+};
+
+TEST(DialogRouting, HandledMessagesAreReportedHandledWithTheirResult)
+{
+    CRoutingDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+
+    EXPECT_EQ(dialog.m_lAnswerSent, kAnswer) << "the result of a handled message reaches its sender";
+    EXPECT_EQ(dialog.m_nClicks, 1);
+    EXPECT_EQ(dialog.m_nClickReturn, TRUE) << "a handled click is reported as handled";
+    EXPECT_EQ(dialog.m_nIgnoredReturn, FALSE) << "an unhandled message is left to the dialog manager";
+    EXPECT_EQ(dialog.m_nCtlColorReturn, reinterpret_cast<INT_PTR>(GetStockObject(GRAY_BRUSH)))
+        << "a colour message returns its brush itself";
+}
 
 // The thread's dialogs: the test dialog has no owner, its message box has.
 struct CDialogSearch
