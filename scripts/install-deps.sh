@@ -7,7 +7,7 @@ packages=(
   cmake make g++ python3 googletest libbenchmark-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine wine64 xvfb imagemagick
+  wine wine64 fonts-wine xvfb imagemagick zip unzip
 )
 
 missing=()
