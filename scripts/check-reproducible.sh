@@ -38,7 +38,6 @@ for clone in "${clones[@]}"; do
   fi
 done
 
-echo "-- $(cd "$first" && unzip -l Skirmlet-*-win32.zip | tail -n +2)"
-cat "$first/SHA256SUMS"
+(cd "$first" && unzip -l Skirmlet-*-win32.zip && cat SHA256SUMS)
 [ "$status" -eq 0 ] && echo "Reproducible: both builds of $commit are identical."
 exit "$status"

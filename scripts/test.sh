@@ -39,6 +39,9 @@ echo "== release exe checks"
 python3 tools/check_pe.py build/win32/Skirmlet.exe; count $?
 python3 tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count $?
 
+echo "== reproducible release"
+"$root/scripts/check-reproducible.sh"; count $?
+
 echo "== Windows tests under Wine"
 # A GUI test under emulation may lose a race with the window system: one retry.
 run_ctest "$root/scripts/with-wine.sh" ctest --test-dir build/win64 --output-on-failure --repeat until-pass:2
