@@ -5,6 +5,7 @@
 // It prints the tool's command line, then "ready", and keeps both windows
 // up until PICTURE_TAKEN_FILE exists (or a minute has passed).
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "res/resource.h"
