@@ -13,7 +13,7 @@ packages=(
   cmake make g++ python3 python3-pefile python3-pil googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine wine64 xvfb imagemagick zip unzip
+  wine wine64 fonts-wine xvfb imagemagick zip unzip
 )
 
 sudo=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Skirmlet and starts it under Wine in a demo game folder with stub
 # game and netplay tools that show how they were started. Without a display
-# it runs on a virtual X server and saves a screenshot instead.
+# it runs on a virtual X server, hosts a game on port 7500 the way a player
+# does (scripts/host-demo.sh), saves a screenshot and prints what was started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -13,19 +14,22 @@ demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 cp "$root/demo/lang_0.txt" "$demo/"
-# Players run the 32-bit release; where this kernel cannot run 32-bit code,
-# the same sources built for x86_64 stand in.
+# The 32-bit release where this kernel runs 32-bit code, else the same
+# sources built 64-bit; the stubs and the demo driver match it.
 if "$root/scripts/can-run-32bit.sh"; then
   launcher_exe="$root/build/win32/Skirmlet.exe"
+  test_programs="$root/build/win32-tests/tests/wine"
   echo "Running the 32-bit release, build/win32/Skirmlet.exe."
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
+  test_programs="$root/build/win64/tests/wine"
   echo "This machine cannot run 32-bit code: running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
 fi
 cp "$launcher_exe" "$demo/Skirmlet.exe"
 for program in efz.exe EFZdotNET_EX-5.exe EFZdotNET_EX.exe; do
-  cp "$root/build/win64/tests/wine/stub_tool.exe" "$demo/$program"
+  cp "$test_programs/stub_tool.exe" "$demo/$program"
 done
+echo "Launcher: $launcher_exe"
 echo "Demo game folder: $demo"
 
 if [ -n "${DISPLAY:-}" ] && import -window root -crop 1x1+0+0 +repage "$demo/.display-check.png" 2>/dev/null; then
@@ -34,7 +38,8 @@ if [ -n "${DISPLAY:-}" ] && import -window root -crop 1x1+0+0 +repage "$demo/.di
   cd "$demo"
   WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine Skirmlet.exe
 else
-  echo "No display: running on a virtual X server."
-  "$root/scripts/with-wine.sh" "$root/scripts/screenshot.sh" "$demo" "$demo/skirmlet.png"
-  echo "Screenshot of the running launcher: $demo/skirmlet.png"
+  echo "No display: on a virtual X server, host a game on port 7500 as a player would."
+  "$root/scripts/with-wine.sh" "$root/scripts/host-demo.sh" "$demo" "$test_programs/demo_driver.exe" 7500 \
+    "$demo/skirmlet.png"
+  echo "Screenshot of the launcher and the netplay tool it started: $demo/skirmlet.png"
 fi

@@ -4,7 +4,7 @@
 # Run it inside scripts/with-wine.sh:  screenshot.sh GAME_FOLDER OUTPUT.png
 set -euo pipefail
 folder=$1
-output=$2
+output=$(realpath -m "$2")
 desktop=480x460
 shot=$(mktemp --suffix=.png)
 trap 'rm -f "$shot"' EXIT

@@ -59,6 +59,9 @@ echo "== release exe checks"
 "$python" tools/check_pe.py build/win32/Skirmlet.exe; count "PE checks of the release build/win32/Skirmlet.exe" $?
 "$python" tools/check_pe.py --expect-pe32plus build/win64/Skirmlet.exe; count "PE checks of build/win64/Skirmlet.exe" $?
 
+echo "== reproducible release: two clean clones build the same exe and zip"
+bash "$root/scripts/check-reproducible.sh"; count "reproducible release" $?
+
 if "$root/scripts/can-run-32bit.sh"; then
   echo "== Windows unit and fault tests, x86_64, under Wine"
   run_ctest "Windows unit and fault tests (x86_64)" \

@@ -32,4 +32,14 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1;
 
 wineboot -i >/dev/null 2>&1
 
+# Wine draws caption buttons with its Marlett font and maps "MS Shell Dlg" to
+# its Tahoma. It looks for its own fonts at an NT path of its data folder
+# ("Z:\usr\share\wine\../fonts"), which does not resolve, so without help it
+# finds neither and draws the buttons as the letters "0 1 r". A font in the
+# prefix's Windows folder is always found.
+wine_fonts=${SKIRMLET_WINE_FONTS:-/usr/share/wine/fonts}
+if [ -d "$wine_fonts" ]; then
+  cp "$wine_fonts"/*.ttf "$wine_fonts"/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+
 "$@"

@@ -13,15 +13,6 @@ std::wstring g_strStubPath;
 namespace
 {
 
-std::wstring FromUtf8(const std::string& text)
-{
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-    return result;
-}
-
 std::vector<std::wstring> SplitFields(const std::wstring& line)
 {
     std::vector<std::wstring> fields;
@@ -59,6 +50,14 @@ BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM context)
 
 } // namespace
 
+std::wstring FromUtf8(const std::string& text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+    return result;
+}
+
 std::wstring ToWindowsPath(const char* path)
 {
     std::wstring wide = FromUtf8(path);
@@ -73,8 +72,8 @@ std::wstring ToWindowsPath(const char* path)
 std::wstring WindowText(HWND window)
 {
     wchar_t text[512] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        5000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
     return text;
 }
 
@@ -83,6 +82,13 @@ std::wstring ClassName(HWND window)
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
+}
+
+std::vector<HWND> VisibleWindowsOf(DWORD processId)
+{
+    CWindowSearch search{processId, {}};
+    EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.m_windows;
 }
 
 std::vector<DWORD> ProcessesNamed(const std::wstring& name)
@@ -109,14 +115,18 @@ CGameFolder::CGameFolder()
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int s_nCounter = 0;
-    m_strPath = std::wstring(temp) + L"skirmlet-game-" + std::to_wstring(GetCurrentProcessId()) +
-                L"-" + std::to_wstring(++s_nCounter);
+    m_strPath = std::wstring(temp) + L"skirmlet-game-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++s_nCounter);
     std::filesystem::remove_all(m_strPath);
     std::filesystem::create_directories(m_strPath);
 }
 
+CGameFolder::CGameFolder(const std::wstring& existingPath) : m_strPath(existingPath), m_bOwned(false) {}
+
 CGameFolder::~CGameFolder()
 {
+    if (!m_bOwned)
+        return;
     std::error_code ignored;
     // A stub may still be closing its log: give it a moment.
     for (int attempt = 0; attempt < 20 && std::filesystem::exists(m_strPath, ignored); ++attempt)
@@ -167,8 +177,7 @@ std::vector<CStartRecord> CGameFolder::Starts() const
         const std::vector<std::wstring> fields = SplitFields(line);
         if (fields.size() != 4)
             continue; // a record still being written
-        records.push_back({fields[0], fields[1], fields[2],
-                           static_cast<DWORD>(std::stoul(fields[3]))});
+        records.push_back({fields[0], fields[1], fields[2], static_cast<DWORD>(std::stoul(fields[3]))});
     }
     return records;
 }
@@ -187,15 +196,16 @@ CLauncher::CLauncher(const CGameFolder& folder)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + g_strLauncherPath + L"\"";
-    if (!CreateProcessW(g_strLauncherPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.Path().c_str(), &startup, &info))
+    if (!CreateProcessW(g_strLauncherPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.Path().c_str(), &startup, &info))
         throw std::runtime_error("cannot start the launcher");
     CloseHandle(info.hThread);
     m_hProcess = info.hProcess;
     m_dwProcessId = info.dwProcessId;
 
     WaitUntil(
-        [&] {
+        [&]
+        {
             for (HWND window : Windows())
                 if (ClassName(window) == L"#32770" && WindowText(window) == L"Skirmlet v0.5")
                     m_hDialog = window;
@@ -327,16 +337,15 @@ HWND CLauncher::WaitForFocusChange(HWND from, DWORD timeoutMs) const
 
 std::vector<HWND> CLauncher::Windows() const
 {
-    CWindowSearch search{m_dwProcessId, {}};
-    EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
-    return search.m_windows;
+    return VisibleWindowsOf(m_dwProcessId);
 }
 
 HWND CLauncher::WaitForMessageBox(DWORD timeoutMs) const
 {
     HWND box = nullptr;
     WaitUntil(
-        [&] {
+        [&]
+        {
             for (HWND window : Windows())
                 if (window != m_hDialog && ClassName(window) == L"#32770")
                     box = window;

@@ -11,6 +11,7 @@
 extern std::wstring g_strLauncherPath;
 extern std::wstring g_strStubPath;
 
+std::wstring FromUtf8(const std::string& text);
 std::wstring ToWindowsPath(const char* path);
 
 struct CStartRecord
@@ -21,11 +22,13 @@ struct CStartRecord
     DWORD m_dwProcessId = 0;
 };
 
-// A fresh temporary folder holding stub programs; removed afterwards.
+// A fresh temporary folder holding stub programs, removed afterwards; or a
+// folder that is already there, left as it is.
 class CGameFolder
 {
 public:
     CGameFolder();
+    explicit CGameFolder(const std::wstring& existingPath);
     ~CGameFolder();
     CGameFolder(const CGameFolder&) = delete;
     CGameFolder& operator=(const CGameFolder&) = delete;
@@ -44,6 +47,7 @@ public:
 
 private:
     std::wstring m_strPath;
+    bool m_bOwned = true;
 };
 
 class CLauncher
@@ -86,6 +90,8 @@ private:
 };
 
 std::wstring WindowText(HWND window);
+// Visible top-level windows of a process.
+std::vector<HWND> VisibleWindowsOf(DWORD processId);
 std::wstring ClassName(HWND window);
 // Processes whose image name is 'name', case-insensitively.
 std::vector<DWORD> ProcessesNamed(const std::wstring& name);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The launcher's main job, shown once: demo_driver types a port into the
+# launcher in GAME_FOLDER, presses Host Game and puts the netplay tool's
+# window beside it; this script takes the picture and prints what the tool
+# was started with and the port line it finds.
+# Run it inside scripts/with-wine.sh:
+#   host-demo.sh GAME_FOLDER DEMO_DRIVER_EXE PORT OUTPUT.png
+set -euo pipefail
+folder=$1
+driver=$2
+port=$3
+output=$4
+desktop=900x420
+work=$(mktemp -d /tmp/skirmlet-demo.XXXXXX)
+driver_pid=""
+cleanup() {
+  touch "$work/picture-taken"
+  if [ -n "$driver_pid" ]; then wait "$driver_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Every program of this prefix on one virtual desktop, where Wine draws the
+# title bars itself (a bare X server has no window manager to draw them).
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d "$desktop" /f >/dev/null 2>&1
+
+wine "$driver" "$folder/Skirmlet.exe" "$folder" "$port" "$work/picture-taken" >"$work/driver.log" 2>&1 &
+driver_pid=$!
+
+ready() { tr -d '\r' <"$work/driver.log" | grep -q '^ready$'; }
+for _ in $(seq 1 600); do
+  ready && break
+  kill -0 "$driver_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if ! ready; then
+  tr -d '\r' <"$work/driver.log" >&2
+  echo "the demo did not reach the netplay tool's window" >&2
+  exit 1
+fi
+
+# Moved windows repaint at once, but give the desktop a moment to settle.
+sleep 1
+import -window root -crop "$desktop+0+0" +repage "$work/desktop.png"
+convert "$work/desktop.png" -trim +repage "$output"
+touch "$work/picture-taken"
+wait "$driver_pid"
+driver_pid=""
+
+tr -d '\r' <"$work/driver.log" | grep -v '^ready$'
+echo "Port line now in $folder/lang_0.txt: $(iconv -f UTF-16 -t UTF-8 "$folder/lang_0.txt" | tr -d '\r' | grep '^106=')"

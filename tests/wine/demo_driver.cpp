@@ -1,0 +1,94 @@
+// Shows the launcher's main job once, as a player does it, for the demo: in
+// a game folder it types a port, presses Host Game, waits for the netplay
+// tool's window and puts the two windows side by side for a picture.
+//   demo_driver SKIRMLET_EXE GAME_FOLDER PORT PICTURE_TAKEN_FILE
+// It prints the tool's command line, then "ready", and keeps both windows
+// up until PICTURE_TAKEN_FILE exists (or a minute has passed).
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "res/resource.h"
+#include "tests/wine/launcher_session.h"
+
+namespace
+{
+
+constexpr int kMargin = 12;
+constexpr DWORD kPictureTimeoutMs = 60000;
+
+// The tool's window: the stub shows how it was started in a message box.
+HWND WaitForToolWindow(DWORD processId)
+{
+    HWND window = nullptr;
+    WaitUntil(
+        [&]
+        {
+            for (HWND candidate : VisibleWindowsOf(processId))
+                if (ClassName(candidate) == L"#32770")
+                    window = candidate;
+            return window != nullptr;
+        });
+    return window;
+}
+
+void PlaceSideBySide(HWND left, HWND right)
+{
+    RECT leftRect;
+    GetWindowRect(left, &leftRect);
+    SetWindowPos(left, nullptr, kMargin, kMargin, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(right, nullptr, kMargin + (leftRect.right - leftRect.left) + kMargin, kMargin, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    RedrawWindow(left, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(right, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "demo: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf(stderr, "usage: demo_driver SKIRMLET_EXE GAME_FOLDER PORT PICTURE_TAKEN_FILE\n");
+        return 2;
+    }
+    g_strLauncherPath = ToWindowsPath(argv[1]);
+    const CGameFolder folder(ToWindowsPath(argv[2]));
+    const std::wstring port = FromUtf8(argv[3]);
+    const std::wstring pictureTaken = ToWindowsPath(argv[4]);
+
+    try
+    {
+        const CLauncher launcher(folder);
+        const size_t startsBefore = folder.Starts().size();
+        if (!launcher.EnterText(IDC_PORT, port))
+            return Fail("the port field did not take the port");
+        launcher.Click(IDC_HOST_GAME);
+
+        const std::vector<CStartRecord> starts = folder.WaitForStarts(startsBefore + 1);
+        if (starts.size() <= startsBefore)
+            return Fail("Host Game started nothing");
+        const CStartRecord& tool = starts.back();
+        const HWND toolWindow = WaitForToolWindow(tool.m_dwProcessId);
+        if (!toolWindow)
+            return Fail("the netplay tool showed no window");
+        PlaceSideBySide(launcher.Dialog(), toolWindow);
+
+        std::printf("Started: %ls\nCommand line: %ls\nWorking folder: %ls\nready\n",
+                    tool.m_strProgram.c_str(), tool.m_strCommandLine.c_str(), tool.m_strFolder.c_str());
+        std::fflush(stdout);
+        WaitUntil([&] { return GetFileAttributesW(pictureTaken.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                  kPictureTimeoutMs);
+    }
+    catch (const std::exception& error)
+    {
+        return Fail(error.what());
+    }
+    return 0;
+}
