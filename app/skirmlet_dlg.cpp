@@ -11,8 +11,8 @@ namespace
 HICON LoadAppIcon(int metricX, int metricY)
 {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
-                                         IMAGE_ICON, GetSystemMetrics(metricX),
-                                         GetSystemMetrics(metricY), LR_SHARED));
+                                         IMAGE_ICON, GetSystemMetrics(metricX), GetSystemMetrics(metricY),
+                                         LR_SHARED));
 }
 
 constexpr COLORREF kCreditTextColor = RGB(192, 192, 192);

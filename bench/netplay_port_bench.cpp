@@ -17,11 +17,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const CString kPort = u"7000";
 
-class BenchFolder {
+class BenchFolder
+{
 public:
     BenchFolder() : m_previous(fs::current_path())
     {
@@ -47,21 +49,27 @@ private:
 void WriteLangFile(const std::vector<CString>& lines)
 {
     CUTF16File file(kLangFile, CFile::modeCreate | CFile::modeWrite);
-    for (const CString& line : lines) {
+    for (const CString& line : lines)
+    {
         file.WriteUnicodeString(line);
         file.WriteUnicodeString(u"\r\n");
     }
 }
 
-CString Ascii(const std::string& text) { return CString(text.begin(), text.end()); }
+CString Ascii(const std::string& text)
+{
+    return CString(text.begin(), text.end());
+}
 
 // About what the netplay tool ships: numbered settings and messages.
 std::vector<CString> TypicalLines()
 {
     std::vector<CString> lines;
-    for (int key = 1; key <= 300; ++key) {
-        lines.push_back(key == 106 ? u"106=" + kPort
-                                   : Ascii(std::to_string(key) + "=Message text of setting " + std::to_string(key)));
+    for (int key = 1; key <= 300; ++key)
+    {
+        lines.push_back(key == 106
+                            ? u"106=" + kPort
+                            : Ascii(std::to_string(key) + "=Message text of setting " + std::to_string(key)));
     }
     return lines;
 }
@@ -71,7 +79,8 @@ std::vector<CString> ShortLinesOf10MiB()
     constexpr size_t kTargetBytes = 10 * 1024 * 1024;
     std::vector<CString> lines = {u"106=" + kPort};
     size_t bytes = 2;
-    for (int key = 0; bytes < kTargetBytes; ++key) {
+    for (int key = 0; bytes < kTargetBytes; ++key)
+    {
         lines.push_back(Ascii(std::to_string(key % 1000) + "=x"));
         bytes += (lines.back().size() + 2) * 2;
     }
@@ -95,7 +104,8 @@ void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)
     using Clock = std::chrono::steady_clock;
     std::chrono::duration<double> updateTime{0};
     std::chrono::duration<double> copyTime{0};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = Clock::now();
         SetNetplayPort(kPort);
         const auto updated = Clock::now();
@@ -108,12 +118,15 @@ void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["copy_ms"] = copyTime.count() * 1000 / iterations;
     state.counters["ratio_to_copy"] = updateTime.count() / copyTime.count();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size("lang_0.txt")));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size("lang_0.txt")));
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK_CAPTURE(UpdateVersusCopy, typical_300_lines, TypicalLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UpdateVersusCopy, typical_300_lines, TypicalLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(UpdateVersusCopy, short_crlf_lines_10MiB, ShortLinesOf10MiB)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -14,7 +14,8 @@
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
 
-namespace {
+namespace
+{
 
 const CString kValue = u"7000";
 const CString kKeyPrefix = u"106=";
@@ -32,7 +33,8 @@ void EnterScratchFolder()
 {
     if (!g_scratchFolder.empty())
         return;
-    std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/skirmlet-fuzz-XXXXXX" : "/tmp/skirmlet-fuzz-XXXXXX";
+    std::string folder =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/skirmlet-fuzz-XXXXXX" : "/tmp/skirmlet-fuzz-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0)
         abort();
     g_scratchFolder = folder;
@@ -59,7 +61,8 @@ std::vector<CString> ReadLines(const CString& name)
 // written as UTF-16, so such files cannot read back line for line.
 bool ReadsBackLineForLine(const std::vector<CString>& lines)
 {
-    for (const CString& line : lines) {
+    for (const CString& line : lines)
+    {
         if (line.find(u'\r') != CString::npos)
             return false;
     }
@@ -76,7 +79,7 @@ CString AsReadBack(CString line)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -88,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SetNetplayPort(kValue);
 
-    if (ReadsBackLineForLine(expected) && ReadLines(kLangFile) != expected) {
+    if (ReadsBackLineForLine(expected) && ReadLines(kLangFile) != expected)
+    {
         std::fprintf(stderr, "rewritten file does not read back as the same lines\n");
         abort();
     }

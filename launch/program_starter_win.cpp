@@ -17,8 +17,8 @@ void StartProgram(const char* commandLine, const char* applicationName)
     STARTUPINFOA startupInfo{};
     startupInfo.cb = sizeof(startupInfo);
     PROCESS_INFORMATION processInfo{};
-    if (CreateProcessA(applicationName, commandLine ? commandLineCopy.data() : nullptr, nullptr,
-                       nullptr, FALSE, 0, nullptr, nullptr, &startupInfo, &processInfo))
+    if (CreateProcessA(applicationName, commandLine ? commandLineCopy.data() : nullptr, nullptr, nullptr,
+                       FALSE, 0, nullptr, nullptr, &startupInfo, &processInfo))
     {
         // Never waited for: the program lives on its own.
         CloseHandle(processInfo.hThread);

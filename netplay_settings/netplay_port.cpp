@@ -3,7 +3,8 @@
 #include "netplay_settings/utf16_file.h"
 #include "platform/format_message.h"
 
-namespace {
+namespace
+{
 
 const CString kLineBreak = u"\r\n";
 
@@ -12,10 +13,12 @@ bool StartsWith(const CString& text, const CString& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-void CopyLinesSettingPort(CUTF16File& source, CUTF16File& copy, const CString& keyPrefix, const CString& value)
+void CopyLinesSettingPort(CUTF16File& source, CUTF16File& copy, const CString& keyPrefix,
+                          const CString& value)
 {
     CString line;
-    while (source.ReadString(line)) {
+    while (source.ReadString(line))
+    {
         if (StartsWith(line, keyPrefix))
             copy.WriteUnicodeString(keyPrefix + value);
         else
@@ -24,7 +27,7 @@ void CopyLinesSettingPort(CUTF16File& source, CUTF16File& copy, const CString& k
     }
 }
 
-}  // namespace
+} // namespace
 
 void SetNetplayPort(const CString& value)
 {

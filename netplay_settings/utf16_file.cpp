@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kBlockSize = 4096;
 constexpr uint32_t kBytesPerUnit = 2;
@@ -17,9 +18,15 @@ constexpr std::array<uint8_t, 2> kBigEndianMark = {0xFE, 0xFF};
 // is the file's little-endian order on every machine this program runs on.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "code units are stored little-endian");
 
-char16_t SwapBytes(char16_t unit) { return static_cast<char16_t>((unit >> 8) | (unit << 8)); }
+char16_t SwapBytes(char16_t unit)
+{
+    return static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
 
-bool IsLineBreak(char16_t unit) { return unit == kCarriageReturn || unit == kLineFeed; }
+bool IsLineBreak(char16_t unit)
+{
+    return unit == kCarriageReturn || unit == kLineFeed;
+}
 
 // Appends the units before the first line break to line, leaving out NUL
 // units; returns where the scan stopped: at the break, or at last.
@@ -27,12 +34,14 @@ const char16_t* AppendTextUnits(CString& line, const char16_t* first, const char
 {
     const char16_t* runStart = first;
     const char16_t* unit = first;
-    for (; unit != last; ++unit) {
+    for (; unit != last; ++unit)
+    {
         if (*unit > kCarriageReturn)
-            continue;  // by far the most units: neither NUL, LF nor CR
+            continue; // by far the most units: neither NUL, LF nor CR
         if (IsLineBreak(*unit))
             break;
-        if (*unit == kNul) {
+        if (*unit == kNul)
+        {
             line.append(runStart, unit);
             runStart = unit + 1;
         }
@@ -41,7 +50,7 @@ const char16_t* AppendTextUnits(CString& line, const char16_t* first, const char
     return unit;
 }
 
-}  // namespace
+} // namespace
 
 void CUTF16File::CCodeUnitQueue::Clear()
 {
@@ -74,7 +83,8 @@ void CUTF16File::ReadByteOrderMark()
     m_nBytePos += static_cast<int32_t>(Read(mark.data(), kBytesPerUnit));
     m_bUnicode = mark == kLittleEndianMark || mark == kBigEndianMark;
     m_bBigEndian = mark == kBigEndianMark;
-    if (!m_bUnicode) {
+    if (!m_bUnicode)
+    {
         m_nBytePos = 0;
         Seek(0, begin);
     }
@@ -85,7 +95,7 @@ void CUTF16File::FillPending()
     constexpr size_t kBlockUnits = kBlockSize / kBytesPerUnit;
     char16_t* units = m_pending.AppendSpace(kBlockUnits);
     const uint32_t count = Read(units, kBlockSize);
-    const size_t unitCount = count / kBytesPerUnit;  // an odd last byte is dropped
+    const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
     m_pending.DropBack(kBlockUnits - unitCount);
     if (m_bBigEndian)
         std::transform(units, units + unitCount, units, SwapBytes);
@@ -109,7 +119,8 @@ bool CUTF16File::ReadString(CString& line)
     if (m_pending.IsEmpty())
         return false;
 
-    for (;;) {
+    for (;;)
+    {
         const char16_t* first = m_pending.Front();
         const char16_t* last = first + m_pending.Size();
         const char16_t* lineEnd = AppendTextUnits(line, first, last);
@@ -118,10 +129,10 @@ bool CUTF16File::ReadString(CString& line)
             break;
         FillPending();
         if (m_pending.IsEmpty())
-            return true;  // a last line without a line break
+            return true; // a last line without a line break
     }
 
-    ConsumeUnits(1);  // the CR or LF that ended the line
+    ConsumeUnits(1); // the CR or LF that ended the line
     if (m_pending.IsEmpty())
         FillPending();
     // A directly following CR or LF belongs to the same break. What stays in

@@ -8,7 +8,8 @@
 
 #include "platform/stdio_file.h"
 
-class CUTF16File : public CStdioFile {
+class CUTF16File : public CStdioFile
+{
 public:
     // Opens fileName with the CFile open flags; a file opened for reading is
     // checked for a byte-order mark. Raises CFileException when the open fails.
@@ -34,7 +35,8 @@ private:
     // the front, and those handed out are dropped when new ones are added.
     // ReadString adds a block only once the queue is empty, so it never holds
     // more than one block.
-    class CCodeUnitQueue {
+    class CCodeUnitQueue
+    {
     public:
         bool IsEmpty() const { return m_nHead == m_units.size(); }
         const char16_t* Front() const { return m_units.data() + m_nHead; }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Large enough that a system call is rare, small enough to stay in cache.
 constexpr size_t kBufferSize = 64 * 1024;
 
-}  // namespace
+} // namespace
 
 CFile::CFile() : m_hFile(native_file::kNoHandle) {}
 
@@ -19,16 +20,19 @@ CFile::CFile(const CString& fileName, unsigned openFlags) : CFile()
 
 CFile::~CFile()
 {
-    try {
-        CFile::Close();  // a derived class is already gone here
-    } catch (const CFileException&) {
+    try
+    {
+        CFile::Close(); // a derived class is already gone here
+    }
+    catch (const CFileException&)
+    {
         // Nobody is left to tell; Close has released the handle regardless.
     }
 }
 
 void CFile::Open(const CString& fileName, unsigned openFlags)
 {
-    CFile::Close();  // also called while constructing, before any override exists
+    CFile::Close(); // also called while constructing, before any override exists
     native_file::Handle handle = native_file::kNoHandle;
     if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, handle))
         CFileException::ThrowOsError(native_file::LastOsError(), fileName);
@@ -42,7 +46,8 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
 {
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count)
+    {
         if (m_nReadHead == m_readBuffer.size() && count - done >= kBufferSize)
             return done + ReadDirect(out + done, count - done);
         if (m_nReadHead == m_readBuffer.size() && !FillReadBuffer())
@@ -62,9 +67,12 @@ void CFile::Write(const void* buffer, uint32_t count)
         DropReadBuffer();
     if (count > kBufferSize - m_nWriteUsed)
         WriteOutBuffer();
-    if (count >= kBufferSize) {
+    if (count >= kBufferSize)
+    {
         WriteDirect(static_cast<const uint8_t*>(buffer), count);
-    } else {
+    }
+    else
+    {
         if (m_writeBuffer.empty())
             m_writeBuffer.resize(kBufferSize);
         std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
@@ -114,9 +122,12 @@ void CFile::Close()
 {
     if (!IsOpen())
         return;
-    try {
+    try
+    {
         WriteOutBuffer();
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         long ignored = 0;
         ReleaseHandle(ignored);
         throw;

@@ -14,16 +14,23 @@
 #include "platform/native_file.h"
 #include "platform/wide_string.h"
 
-class CFile {
+class CFile
+{
 public:
     // Open flags. No flag asks for sharing: every file is opened exclusively.
-    enum OpenFlags : unsigned {
+    enum OpenFlags : unsigned
+    {
         modeRead = 0x0000,
         modeWrite = 0x0001,
-        modeCreate = 0x1000,  // create the file, or truncate it if it exists
+        modeCreate = 0x1000, // create the file, or truncate it if it exists
     };
 
-    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    enum SeekPosition
+    {
+        begin = 0,
+        current = 1,
+        end = 2
+    };
 
     CFile();
     // Opens at once; raises CFileException when that fails.

@@ -8,7 +8,8 @@
 #include <cerrno>
 #endif
 
-namespace {
+namespace
+{
 
 const std::array<const char16_t*, 15> kCauseMessages = {
     u"No error occurred.",
@@ -28,7 +29,8 @@ const std::array<const char16_t*, 15> kCauseMessages = {
     u"An attempt was made to access %1 past its end.",
 };
 
-struct OsErrorCause {
+struct OsErrorCause
+{
     long osError;
     int cause;
 };
@@ -69,26 +71,16 @@ const OsErrorCause kOsErrorCauses[] = {
 #else
 // POSIX has fewer, coarser numbers; each is placed with the cause nearest in meaning.
 const OsErrorCause kOsErrorCauses[] = {
-    {ENOENT, CFileException::fileNotFound},
-    {ENOTDIR, CFileException::badPath},
-    {ENAMETOOLONG, CFileException::badPath},
-    {ELOOP, CFileException::badPath},
-    {EMFILE, CFileException::tooManyOpenFiles},
-    {ENFILE, CFileException::tooManyOpenFiles},
-    {EACCES, CFileException::accessDenied},
-    {EPERM, CFileException::accessDenied},
-    {EISDIR, CFileException::accessDenied},
-    {EROFS, CFileException::accessDenied},
-    {EBADF, CFileException::invalidFile},
-    {EMLINK, CFileException::directoryFull},
-    {ESPIPE, CFileException::badSeek},
-    {EIO, CFileException::hardIO},
-    {ETXTBSY, CFileException::sharingViolation},
-    {ENOLCK, CFileException::lockViolation},
-    {EDEADLK, CFileException::lockViolation},
-    {ENOSPC, CFileException::diskFull},
-    {EDQUOT, CFileException::diskFull},
-    {EFBIG, CFileException::diskFull},
+    {ENOENT, CFileException::fileNotFound},      {ENOTDIR, CFileException::badPath},
+    {ENAMETOOLONG, CFileException::badPath},     {ELOOP, CFileException::badPath},
+    {EMFILE, CFileException::tooManyOpenFiles},  {ENFILE, CFileException::tooManyOpenFiles},
+    {EACCES, CFileException::accessDenied},      {EPERM, CFileException::accessDenied},
+    {EISDIR, CFileException::accessDenied},      {EROFS, CFileException::accessDenied},
+    {EBADF, CFileException::invalidFile},        {EMLINK, CFileException::directoryFull},
+    {ESPIPE, CFileException::badSeek},           {EIO, CFileException::hardIO},
+    {ETXTBSY, CFileException::sharingViolation}, {ENOLCK, CFileException::lockViolation},
+    {EDEADLK, CFileException::lockViolation},    {ENOSPC, CFileException::diskFull},
+    {EDQUOT, CFileException::diskFull},          {EFBIG, CFileException::diskFull},
 };
 #endif
 
@@ -100,10 +92,12 @@ CString ReplaceInserts(CString text, const CString& insert)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 CFileException::CFileException(int cause, long lOsError, const CString& strFileName)
-    : m_cause(cause), m_lOsError(lOsError), m_strFileName(strFileName)
+    : m_cause(cause),
+      m_lOsError(lOsError),
+      m_strFileName(strFileName)
 {
 }
 
@@ -115,7 +109,8 @@ CString CFileException::GetErrorMessage() const
 
 int CFileException::OsErrorToCause(long lOsError)
 {
-    for (const OsErrorCause& entry : kOsErrorCauses) {
+    for (const OsErrorCause& entry : kOsErrorCauses)
+    {
         if (entry.osError == lOsError)
             return entry.cause;
     }

@@ -4,10 +4,12 @@
 
 #include "platform/wide_string.h"
 
-class CFileException {
+class CFileException
+{
 public:
     // The codes keep their historical values: the message table is indexed by them.
-    enum Cause {
+    enum Cause
+    {
         none = 0,
         genericException = 1,
         fileNotFound = 2,

@@ -10,27 +10,42 @@
 
 #include "platform/native_file.h"
 
-namespace native_file {
+namespace native_file
+{
 
-namespace {
+namespace
+{
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 void AppendUtf8(std::string& out, char32_t codePoint)
 {
-    if (codePoint < 0x80) {
+    if (codePoint < 0x80)
+    {
         out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
+    }
+    else if (codePoint < 0x800)
+    {
         out += static_cast<char>(0xC0 | (codePoint >> 6));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
+    }
+    else if (codePoint < 0x10000)
+    {
         out += static_cast<char>(0xE0 | (codePoint >> 12));
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
+    }
+    else
+    {
         out += static_cast<char>(0xF0 | (codePoint >> 18));
         out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
@@ -43,14 +58,20 @@ std::string ToUtf8(const CString& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        {
             AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
             ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+        }
+        else if (IsHighSurrogate(unit) || IsLowSurrogate(unit))
+        {
             AppendUtf8(out, kReplacementCharacter);
-        } else {
+        }
+        else
+        {
             AppendUtf8(out, unit);
         }
     }
@@ -59,9 +80,12 @@ std::string ToUtf8(const CString& text)
 
 void AppendUtf16(CString& out, char32_t codePoint)
 {
-    if (codePoint < 0x10000) {
+    if (codePoint < 0x10000)
+    {
         out += static_cast<char16_t>(codePoint);
-    } else {
+    }
+    else
+    {
         codePoint -= 0x10000;
         out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
         out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
@@ -88,12 +112,14 @@ CString FromUtf8(const std::string& text)
     static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     CString out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < text.size();)
+    {
         const auto lead = static_cast<unsigned char>(text[i]);
         const size_t length = Utf8SequenceLength(lead);
         char32_t codePoint = lead & kLeadBits[length];
         bool wellFormed = length != 0 && i + length <= text.size();
-        for (size_t k = 1; wellFormed && k < length; ++k) {
+        for (size_t k = 1; wellFormed && k < length; ++k)
+        {
             const auto next = static_cast<unsigned char>(text[i + k]);
             wellFormed = (next & 0xC0) == 0x80;
             codePoint = (codePoint << 6) | (next & 0x3F);
@@ -110,11 +136,14 @@ bool Fail(int error)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 const Handle kNoHandle = -1;
 
-long LastOsError() { return errno; }
+long LastOsError()
+{
+    return errno;
+}
 
 bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
 {
@@ -125,8 +154,11 @@ bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
     if (fd < 0)
         return false;
     // Windows refuses to open a folder as a file; so do we, with the same meaning.
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+    {
         ::close(fd);
         return Fail(EISDIR);
     }
@@ -137,7 +169,8 @@ bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
 bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 {
     bytesRead = 0;
-    while (bytesRead < count) {
+    while (bytesRead < count)
+    {
         const ssize_t got = ::read(handle, static_cast<char*>(buffer) + bytesRead, count - bytesRead);
         if (got < 0 && errno == EINTR)
             continue;
@@ -153,8 +186,10 @@ bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten)
 {
     bytesWritten = 0;
-    while (bytesWritten < count) {
-        const ssize_t put = ::write(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten);
+    while (bytesWritten < count)
+    {
+        const ssize_t put =
+            ::write(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten);
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
@@ -178,7 +213,9 @@ bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
 
 bool Length(Handle handle, uint64_t& length)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(handle, &status) != 0)
         return false;
     length = static_cast<uint64_t>(status.st_size);
@@ -219,11 +256,12 @@ bool RenameOver(const CString& fromName, const CString& toName)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
+    if (folderFd >= 0)
+    {
         ::fsync(folderFd);
         ::close(folderFd);
     }
     return true;
 }
 
-}  // namespace native_file
+} // namespace native_file

@@ -3,11 +3,15 @@
 
 #include "platform/native_file.h"
 
-namespace native_file {
+namespace native_file
+{
 
 const Handle kNoHandle = INVALID_HANDLE_VALUE;
 
-long LastOsError() { return static_cast<long>(GetLastError()); }
+long LastOsError()
+{
+    return static_cast<long>(GetLastError());
+}
 
 bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
 {
@@ -16,14 +20,16 @@ bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
     // Share mode 0: while we hold the file nobody else may open it, and we
     // cannot open a file somebody else holds.
     const DWORD noSharing = 0;
-    handle = CreateFileW(AsWide(name), access, noSharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle =
+        CreateFileW(AsWide(name), access, noSharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle != INVALID_HANDLE_VALUE;
 }
 
 bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 {
     bytesRead = 0;
-    while (bytesRead < count) {
+    while (bytesRead < count)
+    {
         DWORD got = 0;
         if (!ReadFile(handle, static_cast<char*>(buffer) + bytesRead, count - bytesRead, &got, nullptr))
             return GetLastError() == ERROR_HANDLE_EOF;
@@ -37,9 +43,11 @@ bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten)
 {
     bytesWritten = 0;
-    while (bytesWritten < count) {
+    while (bytesWritten < count)
+    {
         DWORD put = 0;
-        if (!WriteFile(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten, &put, nullptr))
+        if (!WriteFile(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten, &put,
+                       nullptr))
             return false;
         if (put == 0)
             break;
@@ -50,7 +58,9 @@ bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWri
 
 bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
 {
-    const DWORD method = origin == Origin::begin ? FILE_BEGIN : origin == Origin::current ? FILE_CURRENT : FILE_END;
+    const DWORD method = origin == Origin::begin     ? FILE_BEGIN
+                         : origin == Origin::current ? FILE_CURRENT
+                                                     : FILE_END;
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     LARGE_INTEGER result;
@@ -94,7 +104,8 @@ CString FullPath(const CString& name)
 
 bool RenameOver(const CString& fromName, const CString& toName)
 {
-    return MoveFileExW(AsWide(fromName), AsWide(toName), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return MoveFileExW(AsWide(fromName), AsWide(toName),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-}  // namespace native_file
+} // namespace native_file

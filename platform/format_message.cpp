@@ -8,7 +8,8 @@
 #include <array>
 #endif
 
-namespace {
+namespace
+{
 
 CString FillNumberInserts(const CString& messageTemplate, int number)
 {
@@ -21,7 +22,7 @@ CString FillNumberInserts(const CString& messageTemplate, int number)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 #ifdef _WIN32
 
@@ -29,10 +30,9 @@ CString FormatMessageNumber(const CString& messageTemplate, int number)
 {
     std::array<DWORD_PTR, 1> arguments = {static_cast<DWORD_PTR>(number)};
     std::array<wchar_t, 256> buffer = {};
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                        AsWide(messageTemplate), 0, 0, buffer.data(),
-                                        static_cast<DWORD>(buffer.size()),
-                                        reinterpret_cast<va_list*>(arguments.data()));
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AsWide(messageTemplate), 0, 0,
+        buffer.data(), static_cast<DWORD>(buffer.size()), reinterpret_cast<va_list*>(arguments.data()));
     // An empty result would make every line look like a port line, so a
     // failure falls back to filling the inserts by hand.
     if (length == 0)

@@ -7,7 +7,8 @@
 
 #include "platform/wide_string.h"
 
-namespace native_file {
+namespace native_file
+{
 
 #ifdef _WIN32
 using Handle = void*;
@@ -17,7 +18,12 @@ using Handle = int;
 
 extern const Handle kNoHandle;
 
-enum class Origin { begin, current, end };
+enum class Origin
+{
+    begin,
+    current,
+    end
+};
 
 long LastOsError();
 
@@ -36,4 +42,4 @@ CString FullPath(const CString& name);
 // Puts fromName in place of toName in one step, replacing toName if it exists.
 bool RenameOver(const CString& fromName, const CString& toName);
 
-}  // namespace native_file
+} // namespace native_file

@@ -1,13 +1,14 @@
 #include "platform/stdio_file.h"
 
-namespace {
+namespace
+{
 
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 // Text mode treats Ctrl+Z as the end of the text, whatever follows it.
 constexpr uint8_t kEndOfText = 0x1A;
 
-}  // namespace
+} // namespace
 
 bool CStdioFile::ReadString(CString& line)
 {
@@ -17,12 +18,14 @@ bool CStdioFile::ReadString(CString& line)
     // later call stops at it too.
     if (!PeekByte(byte) || byte == kEndOfText)
         return false;
-    while (PeekByte(byte) && byte != kEndOfText) {
+    while (PeekByte(byte) && byte != kEndOfText)
+    {
         SkipByte();
         if (byte == kLineFeed)
             return true;
         uint8_t next = 0;
-        if (byte == kCarriageReturn && PeekByte(next) && next == kLineFeed) {
+        if (byte == kCarriageReturn && PeekByte(next) && next == kLineFeed)
+        {
             SkipByte();
             return true;
         }

@@ -4,7 +4,8 @@
 
 #include "platform/file.h"
 
-class CStdioFile : public CFile {
+class CStdioFile : public CFile
+{
 public:
     CStdioFile() = default;
     CStdioFile(const CString& fileName, unsigned openFlags) : CFile(fileName, openFlags) {}

@@ -8,11 +8,10 @@ std::string ToAnsi(const CString& text)
     if (text.empty())
         return {};
     const int wideLength = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, AsWide(text), wideLength, nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_THREAD_ACP, 0, AsWide(text), wideLength, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, AsWide(text), wideLength, result.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, AsWide(text), wideLength, result.data(), size, nullptr, nullptr);
     return result;
 }
 

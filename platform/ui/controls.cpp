@@ -13,8 +13,7 @@ CString CWnd::GetWindowText() const
 
 int CComboBox::AddString(const CString& text)
 {
-    return static_cast<int>(
-        SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AsWide(text))));
+    return static_cast<int>(SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AsWide(text))));
 }
 
 int CComboBox::GetCurSel() const

@@ -8,7 +8,8 @@
 #include <cerrno>
 #endif
 
-namespace {
+namespace
+{
 
 TEST(CFileExceptionTest, MessageOfEveryCauseNamesTheFile)
 {
@@ -29,7 +30,8 @@ TEST(CFileExceptionTest, MessageOfEveryCauseNamesTheFile)
         u"Disk full while accessing lang_0.txt.",
         u"An attempt was made to access lang_0.txt past its end.",
     };
-    for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause) {
+    for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause)
+    {
         const CFileException error(cause, CFileException::kNoOsError, u"lang_0.txt");
         EXPECT_EQ(error.GetErrorMessage(), messages[cause]) << "cause " << cause;
     }
@@ -37,7 +39,8 @@ TEST(CFileExceptionTest, MessageOfEveryCauseNamesTheFile)
 
 TEST(CFileExceptionTest, MapsSystemErrorsByMeaning)
 {
-    struct Mapping {
+    struct Mapping
+    {
         long osError;
         int cause;
     };
@@ -60,32 +63,29 @@ TEST(CFileExceptionTest, MapsSystemErrorsByMeaning)
         {ERROR_HANDLE_EOF, CFileException::endOfFile},
         {ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException},
 #else
-        {ENOENT, CFileException::fileNotFound},
-        {ENOTDIR, CFileException::badPath},
-        {ENAMETOOLONG, CFileException::badPath},
-        {EMFILE, CFileException::tooManyOpenFiles},
-        {EACCES, CFileException::accessDenied},
-        {EISDIR, CFileException::accessDenied},
-        {EROFS, CFileException::accessDenied},
-        {EBADF, CFileException::invalidFile},
-        {ESPIPE, CFileException::badSeek},
-        {EIO, CFileException::hardIO},
-        {ETXTBSY, CFileException::sharingViolation},
-        {ENOLCK, CFileException::lockViolation},
-        {ENOSPC, CFileException::diskFull},
-        {ENOMEM, CFileException::genericException},
+        {ENOENT, CFileException::fileNotFound},      {ENOTDIR, CFileException::badPath},
+        {ENAMETOOLONG, CFileException::badPath},     {EMFILE, CFileException::tooManyOpenFiles},
+        {EACCES, CFileException::accessDenied},      {EISDIR, CFileException::accessDenied},
+        {EROFS, CFileException::accessDenied},       {EBADF, CFileException::invalidFile},
+        {ESPIPE, CFileException::badSeek},           {EIO, CFileException::hardIO},
+        {ETXTBSY, CFileException::sharingViolation}, {ENOLCK, CFileException::lockViolation},
+        {ENOSPC, CFileException::diskFull},          {ENOMEM, CFileException::genericException},
 #endif
     };
     for (const Mapping& mapping : mappings)
-        EXPECT_EQ(CFileException::OsErrorToCause(mapping.osError), mapping.cause) << "system error " << mapping.osError;
+        EXPECT_EQ(CFileException::OsErrorToCause(mapping.osError), mapping.cause)
+            << "system error " << mapping.osError;
 }
 
 TEST(CFileExceptionTest, ThrowOsErrorKeepsNumberAndName)
 {
-    try {
+    try
+    {
         CFileException::ThrowOsError(12345678, u"x.txt");
         FAIL() << "nothing was raised";
-    } catch (const CFileException& error) {
+    }
+    catch (const CFileException& error)
+    {
         EXPECT_EQ(error.m_cause, CFileException::genericException);
         EXPECT_EQ(error.m_lOsError, 12345678);
         EXPECT_EQ(error.m_strFileName, u"x.txt");
@@ -94,7 +94,8 @@ TEST(CFileExceptionTest, ThrowOsErrorKeepsNumberAndName)
 
 TEST(FormatMessageNumberTest, FillsDecimalInserts)
 {
-    struct FormatCase {
+    struct FormatCase
+    {
         CString messageTemplate;
         int number;
         CString expected;
@@ -110,4 +111,4 @@ TEST(FormatMessageNumberTest, FillsDecimalInserts)
             << Printable(testCase.messageTemplate);
 }
 
-}  // namespace
+} // namespace

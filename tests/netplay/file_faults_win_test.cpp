@@ -7,13 +7,16 @@
 #include "platform/file_exception.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
 // A handle of "another program" on a file, closed at the end of the scope.
-class HeldFile {
+class HeldFile
+{
 public:
     HeldFile(const wchar_t* name, DWORD access, DWORD shareMode)
-        : m_handle(CreateFileW(name, access, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+        : m_handle(
+              CreateFileW(name, access, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
     }
     ~HeldFile()
@@ -29,15 +32,19 @@ private:
     HANDLE m_handle;
 };
 
-class FileFaultTest : public ScratchFolderTest {
+class FileFaultTest : public ScratchFolderTest
+{
 protected:
     void SetUp() override { WriteBytes("lang_0.txt", kOriginal); }
 
     CFileException UpdateExpectingError()
     {
-        try {
+        try
+        {
             SetNetplayPort(u"88");
-        } catch (const CFileException& error) {
+        }
+        catch (const CFileException& error)
+        {
             return error;
         }
         ADD_FAILURE() << "the update raised no error";
@@ -49,7 +56,8 @@ protected:
 
 TEST_F(FileFaultTest, FileHeldByAnotherProgramIsASharingViolation)
 {
-    struct HeldCase {
+    struct HeldCase
+    {
         const wchar_t* heldName;
         CString message;
     };
@@ -57,7 +65,8 @@ TEST_F(FileFaultTest, FileHeldByAnotherProgramIsASharingViolation)
         {L"lang_0.txt", u"A sharing violation occurred while accessing lang_0.txt."},
         {L"lang_0_temp.txt", u"A sharing violation occurred while accessing lang_0_temp.txt."},
     };
-    for (const HeldCase& testCase : cases) {
+    for (const HeldCase& testCase : cases)
+    {
         WriteBytes("lang_0_temp.txt", "");
         CFileException error;
         {
@@ -95,7 +104,8 @@ TEST_F(FileFaultTest, FailedReplaceNamesTheFileAndKeepsItWhole)
 TEST_F(FileFaultTest, ReadOnlyFilesLeaveTheFileOldOrNewButWhole)
 {
     const std::string updated = MarkedUtf16(u"105=x\r\n106=88\r\n", Encoding::littleEndian);
-    struct ReadOnlyCase {
+    struct ReadOnlyCase
+    {
         const wchar_t* readOnlyName;
         CString message;
     };
@@ -103,14 +113,18 @@ TEST_F(FileFaultTest, ReadOnlyFilesLeaveTheFileOldOrNewButWhole)
         {L"lang_0.txt", u"Access to lang_0.txt was denied."},
         {L"lang_0_temp.txt", u"Access to lang_0_temp.txt was denied."},
     };
-    for (const ReadOnlyCase& testCase : cases) {
+    for (const ReadOnlyCase& testCase : cases)
+    {
         WriteBytes("lang_0.txt", kOriginal);
         WriteBytes("lang_0_temp.txt", "");
         SetFileAttributesW(testCase.readOnlyName, FILE_ATTRIBUTE_READONLY);
         bool replaced = true;
-        try {
+        try
+        {
             SetNetplayPort(u"88");
-        } catch (const CFileException& error) {
+        }
+        catch (const CFileException& error)
+        {
             replaced = false;
             EXPECT_EQ(error.GetErrorMessage(), testCase.message);
         }
@@ -122,13 +136,16 @@ TEST_F(FileFaultTest, ReadOnlyFilesLeaveTheFileOldOrNewButWhole)
 
 TEST_F(FileFaultTest, MissingFolderIsABadPath)
 {
-    try {
+    try
+    {
         CFile file(u"no_such_folder\\lang_0.txt", CFile::modeRead);
         FAIL() << "opened a file in a missing folder";
-    } catch (const CFileException& error) {
+    }
+    catch (const CFileException& error)
+    {
         EXPECT_EQ(error.m_cause, CFileException::badPath);
         EXPECT_EQ(error.GetErrorMessage(), u"no_such_folder\\lang_0.txt contains an invalid path.");
     }
 }
 
-}  // namespace
+} // namespace

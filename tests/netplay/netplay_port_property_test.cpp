@@ -5,17 +5,23 @@
 #include "netplay_settings/netplay_port.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
-bool IsBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+bool IsBreak(char16_t unit)
+{
+    return unit == u'\r' || unit == u'\n';
+}
 
 std::vector<CString> ReferenceUnicodeLines(const CString& units)
 {
     std::vector<CString> lines;
     size_t i = 0;
-    while (i < units.size()) {
+    while (i < units.size())
+    {
         CString line;
-        for (; i < units.size() && !IsBreak(units[i]); ++i) {
+        for (; i < units.size() && !IsBreak(units[i]); ++i)
+        {
             if (units[i] != u'\0')
                 line += units[i];
         }
@@ -33,13 +39,16 @@ std::vector<CString> ReferenceEightBitLines(const std::string& bytes)
     const std::string text = bytes.substr(0, bytes.find('\x1A'));
     std::vector<CString> lines;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         CString line;
-        while (i < text.size()) {
+        while (i < text.size())
+        {
             const char byte = text[i++];
             if (byte == '\n')
                 break;
-            if (byte == '\r' && i < text.size() && text[i] == '\n') {
+            if (byte == '\r' && i < text.size() && text[i] == '\n')
+            {
                 ++i;
                 break;
             }
@@ -57,7 +66,8 @@ std::vector<CString> ReferenceLines(const std::string& bytes)
     if (!littleEndian && !bigEndian)
         return ReferenceEightBitLines(bytes);
     CString units;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
         units += static_cast<char16_t>(littleEndian ? first | second << 8 : second | first << 8);
@@ -77,7 +87,8 @@ std::string ReferenceRewrite(const std::vector<CString>& lines, const CString& v
 
 // Files whose sizes lie just around the reader's block and buffer sizes,
 // dense in line breaks so that breaks land on the boundaries.
-class RandomFileMaker {
+class RandomFileMaker
+{
 public:
     std::string Make()
     {
@@ -85,7 +96,8 @@ public:
         const size_t boundaries[] = {4096, 8192, 64 * 1024};
         const size_t size = boundaries[Pick(3)] + Pick(13) - 6;
         std::string bytes;
-        if (encoding == Encoding::eightBit) {
+        if (encoding == Encoding::eightBit)
+        {
             while (bytes.size() < size)
                 bytes += EightBitPiece();
             return bytes.substr(0, size);
@@ -102,8 +114,18 @@ private:
 
     CString UnicodePiece()
     {
-        const CString pieces[] = {u"\r", u"\n", u"\r\n", u"106=", u"a", u"bcd", CString(1, u'\0'), u"\x00E9",
-                                  u"\xD83D\xDE00", u"\x0A0D", u"\x0D0A", CString(40, u'w')};
+        const CString pieces[] = {u"\r",
+                                  u"\n",
+                                  u"\r\n",
+                                  u"106=",
+                                  u"a",
+                                  u"bcd",
+                                  CString(1, u'\0'),
+                                  u"\x00E9",
+                                  u"\xD83D\xDE00",
+                                  u"\x0A0D",
+                                  u"\x0D0A",
+                                  CString(40, u'w')};
         return pieces[Pick(std::size(pieces))];
     }
 
@@ -112,7 +134,8 @@ private:
         // Ctrl+Z is rare, or almost every file would end at once.
         if (Pick(2000) == 0)
             return "\x1A";
-        const char* pieces[] = {"\r", "\n", "\r\n", "106=", "a", "bcd", "\xE9", "\xFF", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
+        const char* pieces[] = {
+            "\r", "\n", "\r\n", "106=", "a", "bcd", "\xE9", "\xFF", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
         return pieces[Pick(std::size(pieces))];
     }
 
@@ -125,7 +148,8 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
 {
     RandomFileMaker maker;
     constexpr int kIterations = 150;
-    for (int iteration = 0; iteration < kIterations; ++iteration) {
+    for (int iteration = 0; iteration < kIterations; ++iteration)
+    {
         const std::string bytes = maker.Make();
         const std::vector<CString> expected = ReferenceLines(bytes);
         WriteBytes("lang_0.txt", bytes);
@@ -138,4 +162,4 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,16 +12,21 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
-class SetNetplayPortTest : public ScratchFolderTest {
+class SetNetplayPortTest : public ScratchFolderTest
+{
 protected:
     // Runs the update and returns the error it raised; fails the test if none.
     CFileException UpdateExpectingError(const CString& value = u"88")
     {
-        try {
+        try
+        {
             SetNetplayPort(value);
-        } catch (const CFileException& error) {
+        }
+        catch (const CFileException& error)
+        {
             return error;
         }
         ADD_FAILURE() << "the update raised no error";
@@ -29,9 +34,13 @@ protected:
     }
 };
 
-std::string Rewritten(const CString& text) { return MarkedUtf16(text, Encoding::littleEndian); }
+std::string Rewritten(const CString& text)
+{
+    return MarkedUtf16(text, Encoding::littleEndian);
+}
 
-struct RewriteCase {
+struct RewriteCase
+{
     const char* name;
     std::string before;
     CString value;
@@ -41,22 +50,31 @@ struct RewriteCase {
 const RewriteCase kRewriteCases[] = {
     {"port line in the middle", MarkedUtf16(u"105=x\r\n106=77\r\n107=y\r\n", Encoding::littleEndian), u"88",
      Rewritten(u"105=x\r\n106=88\r\n107=y\r\n")},
-    {"no port line", MarkedUtf16(u"105=x\n107=y", Encoding::littleEndian), u"88", Rewritten(u"105=x\r\n107=y\r\n")},
+    {"no port line", MarkedUtf16(u"105=x\n107=y", Encoding::littleEndian), u"88",
+     Rewritten(u"105=x\r\n107=y\r\n")},
     {"every port line", MarkedUtf16(u"106=1\r\na\r\n106=2\r\n106=", Encoding::littleEndian), u"88",
      Rewritten(u"106=88\r\na\r\n106=88\r\n106=88\r\n")},
-    {"near-miss port lines", MarkedUtf16(u"1060=5\r\n 106=5\r\n106\r\nx106=5\r\n10=6", Encoding::littleEndian), u"88",
+    {"near-miss port lines",
+     MarkedUtf16(u"1060=5\r\n 106=5\r\n106\r\nx106=5\r\n10=6", Encoding::littleEndian), u"88",
      Rewritten(u"1060=5\r\n 106=5\r\n106\r\nx106=5\r\n10=6\r\n")},
     {"8-bit in, UTF-16LE out", "105=caf\xE9\r\n106=1\r\n", u"88", Rewritten(u"105=caf\x00E9\r\n106=88\r\n")},
     {"8-bit lone CR kept in the line", "a\rb\n106=1", u"88", Rewritten(u"a\rb\r\n106=88\r\n")},
     {"big-endian in, little-endian out", MarkedUtf16(u"106=77\r\n\x20AC\r\n", Encoding::bigEndian), u"88",
      Rewritten(u"106=88\r\n\x20AC\r\n")},
-    {"last line gets CR LF", MarkedUtf16(u"a\r\n106=1", Encoding::littleEndian), u"88", Rewritten(u"a\r\n106=88\r\n")},
-    {"same value is still written", MarkedUtf16(u"106=88\n", Encoding::littleEndian), u"88", Rewritten(u"106=88\r\n")},
-    {"value written as passed", MarkedUtf16(u"106=1\r\n", Encoding::littleEndian), u" x:1 ", Rewritten(u"106= x:1 \r\n")},
+    {"last line gets CR LF", MarkedUtf16(u"a\r\n106=1", Encoding::littleEndian), u"88",
+     Rewritten(u"a\r\n106=88\r\n")},
+    {"same value is still written", MarkedUtf16(u"106=88\n", Encoding::littleEndian), u"88",
+     Rewritten(u"106=88\r\n")},
+    {"value written as passed", MarkedUtf16(u"106=1\r\n", Encoding::littleEndian), u" x:1 ",
+     Rewritten(u"106= x:1 \r\n")},
     {"empty value", MarkedUtf16(u"106=1\r\n", Encoding::littleEndian), u"", Rewritten(u"106=\r\n")},
     {"empty lines kept", MarkedUtf16(u"\r\n\r\n", Encoding::littleEndian), u"88", Rewritten(u"\r\n\r\n")},
-    {"NUL units dropped", MarkedUtf16(CString(u"1\0" u"06=1\r\n", 8), Encoding::littleEndian), u"88",
-     Rewritten(u"106=88\r\n")},
+    {"NUL units dropped",
+     MarkedUtf16(CString(u"1\0"
+                         u"06=1\r\n",
+                         8),
+                 Encoding::littleEndian),
+     u"88", Rewritten(u"106=88\r\n")},
     {"empty file", "", u"88", ""},
     {"little-endian mark only", "\xFF\xFE", u"88", ""},
     {"big-endian mark only", "\xFE\xFF", u"88", ""},
@@ -64,7 +82,8 @@ const RewriteCase kRewriteCases[] = {
 
 TEST_F(SetNetplayPortTest, RewritesEveryLineAsLittleEndianWithCrLf)
 {
-    for (const RewriteCase& testCase : kRewriteCases) {
+    for (const RewriteCase& testCase : kRewriteCases)
+    {
         WriteBytes("lang_0.txt", testCase.before);
         SetNetplayPort(testCase.value);
         EXPECT_EQ(ReadBytes("lang_0.txt"), testCase.after) << testCase.name;
@@ -131,11 +150,14 @@ TEST_F(SetNetplayPortTest, FailedReadIsGenericWithFullPath)
 
 // An immutable folder refuses the rename while its existing files stay writable.
 // Needs a file system with the flag and the right to set it; skipped otherwise.
-class ImmutableFolder {
+class ImmutableFolder
+{
 public:
-    explicit ImmutableFolder(const std::filesystem::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    explicit ImmutableFolder(const std::filesystem::path& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
     {
-        m_set = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0 && SetFlags(m_flags | FS_IMMUTABLE_FL);
+        m_set =
+            m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0 && SetFlags(m_flags | FS_IMMUTABLE_FL);
     }
     ~ImmutableFolder()
     {
@@ -168,4 +190,4 @@ TEST_F(SetNetplayPortTest, FailedReplaceNamesTheFileAndKeepsItWhole)
 }
 #endif
 
-}  // namespace
+} // namespace

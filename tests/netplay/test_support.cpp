@@ -9,20 +9,23 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 fs::path MakeFreshFolder()
 {
     std::random_device seed;
     std::mt19937 random(seed());
-    for (;;) {
-        const fs::path candidate = fs::temp_directory_path() / ("skirmlet-netplay-" + std::to_string(random()));
+    for (;;)
+    {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("skirmlet-netplay-" + std::to_string(random()));
         if (fs::create_directory(candidate))
             return candidate;
     }
 }
 
-}  // namespace
+} // namespace
 
 ScratchFolderTest::ScratchFolderTest() : m_folder(MakeFreshFolder()), m_previousFolder(fs::current_path())
 {
@@ -61,10 +64,14 @@ bool Exists(const std::string& name)
 
 const char* NameOf(Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::littleEndian: return "UTF-16LE";
-    case Encoding::bigEndian: return "UTF-16BE";
-    case Encoding::eightBit: return "8-bit";
+    switch (encoding)
+    {
+    case Encoding::littleEndian:
+        return "UTF-16LE";
+    case Encoding::bigEndian:
+        return "UTF-16BE";
+    case Encoding::eightBit:
+        return "8-bit";
     }
     return "?";
 }
@@ -73,7 +80,8 @@ std::string MarkedUtf16(const CString& text, Encoding encoding)
 {
     const bool bigEndian = encoding == Encoding::bigEndian;
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
+    for (char16_t unit : text)
+    {
         const char low = static_cast<char>(unit & 0xFF);
         const char high = static_cast<char>(unit >> 8);
         bytes += bigEndian ? high : low;
@@ -108,7 +116,8 @@ std::vector<CString> ReadAllLines(const CString& name)
 std::string Printable(const CString& text)
 {
     std::ostringstream out;
-    for (char16_t unit : text) {
+    for (char16_t unit : text)
+    {
         if (unit >= 0x20 && unit < 0x7F)
             out << static_cast<char>(unit);
         else

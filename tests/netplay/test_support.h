@@ -12,7 +12,8 @@
 
 // A fresh empty folder made the working directory for one test; the previous
 // working directory comes back and the folder is removed afterwards.
-class ScratchFolderTest : public ::testing::Test {
+class ScratchFolderTest : public ::testing::Test
+{
 protected:
     ScratchFolderTest();
     ~ScratchFolderTest() override;
@@ -31,7 +32,12 @@ std::string ReadBytes(const std::string& name);
 void WriteBytes(const std::string& name, const std::string& bytes);
 bool Exists(const std::string& name);
 
-enum class Encoding { littleEndian, bigEndian, eightBit };
+enum class Encoding
+{
+    littleEndian,
+    bigEndian,
+    eightBit
+};
 const char* NameOf(Encoding encoding);
 
 // Code units as UTF-16 bytes, with the byte-order mark in front.

@@ -24,16 +24,13 @@ TEST_P(SplitJoinAddressTest, SplitsAtTheFirstColonUnlessItLeads)
     EXPECT_EQ(target.m_strPort, CString(c.m_port));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, SplitJoinAddressTest,
-    ::testing::Values(SplitCase{u"127.0.0.1:88", u"127.0.0.1", u"88"},
-                      SplitCase{u"127.0.0.1", u"127.0.0.1", u""},
-                      SplitCase{u"1.2.3.4:", u"1.2.3.4", u""},
-                      SplitCase{u":88", u":88", u""},
-                      SplitCase{u"a:b:c", u"a", u"b:c"},
-                      SplitCase{u" host :88 ", u" host ", u"88 "},
-                      SplitCase{u"::1", u"::1", u""},
-                      SplitCase{u"x", u"x", u""}));
+INSTANTIATE_TEST_SUITE_P(Addresses, SplitJoinAddressTest,
+                         ::testing::Values(SplitCase{u"127.0.0.1:88", u"127.0.0.1", u"88"},
+                                           SplitCase{u"127.0.0.1", u"127.0.0.1", u""},
+                                           SplitCase{u"1.2.3.4:", u"1.2.3.4", u""},
+                                           SplitCase{u":88", u":88", u""}, SplitCase{u"a:b:c", u"a", u"b:c"},
+                                           SplitCase{u" host :88 ", u" host ", u"88 "},
+                                           SplitCase{u"::1", u"::1", u""}, SplitCase{u"x", u"x", u""}));
 
 TEST(CommandLines, HostAppendsTheHostSwitch)
 {

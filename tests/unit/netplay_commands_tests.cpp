@@ -88,14 +88,14 @@ TEST_P(JoinTest, WritesOnlyAGivenPortAndStartsTheToolWithTheHost)
     EXPECT_EQ(g_starts[0].m_applicationName, "EFZdotNET_EX-5.exe");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, JoinTest,
-    ::testing::Values(
-        JoinCase{u"127.0.0.1:88", "EFZdotNET_EX-5.exe 127.0.0.1", u"105=x\r\n106=88\r\n107=y\r\n"},
-        JoinCase{u"127.0.0.1", "EFZdotNET_EX-5.exe 127.0.0.1", nullptr},
-        JoinCase{u"1.2.3.4:", "EFZdotNET_EX-5.exe 1.2.3.4", nullptr},
-        JoinCase{u":88", "EFZdotNET_EX-5.exe :88", nullptr},
-        JoinCase{u"a:b:c", "EFZdotNET_EX-5.exe a", u"105=x\r\n106=b:c\r\n107=y\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Addresses, JoinTest,
+                         ::testing::Values(JoinCase{u"127.0.0.1:88", "EFZdotNET_EX-5.exe 127.0.0.1",
+                                                    u"105=x\r\n106=88\r\n107=y\r\n"},
+                                           JoinCase{u"127.0.0.1", "EFZdotNET_EX-5.exe 127.0.0.1", nullptr},
+                                           JoinCase{u"1.2.3.4:", "EFZdotNET_EX-5.exe 1.2.3.4", nullptr},
+                                           JoinCase{u":88", "EFZdotNET_EX-5.exe :88", nullptr},
+                                           JoinCase{u"a:b:c", "EFZdotNET_EX-5.exe a",
+                                                    u"105=x\r\n106=b:c\r\n107=y\r\n"}));
 
 TEST_F(NetplayCommandsTest, AFileErrorStopsTheCommandBeforeAnythingStarts)
 {

@@ -31,20 +31,17 @@ const CControlLayout kLayout[] = {
     {L"Static", kNoId, L"Join IP (ex. 127.0.0.0:88):", 15, 50, 150, 12, kStatic, SS_CENTER | SS_RIGHT},
     {L"Edit", IDC_JOIN_ADDRESS, L"", 15, 60, 100, 12, kEdit, 0},
     {L"Button", IDC_JOIN_GAME, L"Join Game", 120, 49, 100, 24, kButton, BS_DEFPUSHBUTTON},
-    {L"ComboBox", IDC_TOOL, L"EFZdotNET_EX-5.exe", 15, 85, 205, 0, CBS_DROPDOWNLIST,
-     WS_TABSTOP | CBS_SORT},
+    {L"ComboBox", IDC_TOOL, L"EFZdotNET_EX-5.exe", 15, 85, 205, 0, CBS_DROPDOWNLIST, WS_TABSTOP | CBS_SORT},
     {L"Static", kNoId, L"These are for the full-screen Windows 7/Vista color bug.", 0, 110, 240, 8,
      SS_CENTER | WS_GROUP, 0},
-    {L"Static", kNoId, L"Kill explorer before hosting/joining/playing,", 0, 118, 240, 8,
-     SS_CENTER | WS_GROUP, 0},
+    {L"Static", kNoId, L"Kill explorer before hosting/joining/playing,", 0, 118, 240, 8, SS_CENTER | WS_GROUP,
+     0},
     {L"Static", kNoId, L"start explorer when you're finished. (be cautious)", 0, 126, 240, 8,
      SS_CENTER | WS_GROUP, 0},
     {L"Button", IDC_KILL_EXPLORER, L"taskkill /f /im explorer.exe", 15, 136, 100, 14, kButton,
      BS_DEFPUSHBUTTON},
-    {L"Button", IDC_START_EXPLORER, L"start explorer.exe", 120, 136, 100, 14, kButton,
-     BS_DEFPUSHBUTTON},
-    {L"Button", IDC_PLAY_GAME, L"Play Eternal Fighter ZERO", 15, 160, 205, 24, kButton,
-     BS_DEFPUSHBUTTON},
+    {L"Button", IDC_START_EXPLORER, L"start explorer.exe", 120, 136, 100, 14, kButton, BS_DEFPUSHBUTTON},
+    {L"Button", IDC_PLAY_GAME, L"Play Eternal Fighter ZERO", 15, 160, 205, 24, kButton, BS_DEFPUSHBUTTON},
     {L"Static", IDC_CREDIT, L"courtesy of quenmar", 15, 190, 205, 12, SS_RIGHT | WS_GROUP, 0},
 };
 
@@ -73,8 +70,7 @@ int DarkestLevel(HWND dialog, HWND control)
             if (pixel == CLR_INVALID)
                 continue;
             darkest = std::min({darkest, static_cast<int>(GetRValue(pixel)),
-                                static_cast<int>(GetGValue(pixel)),
-                                static_cast<int>(GetBValue(pixel))});
+                                static_cast<int>(GetGValue(pixel)), static_cast<int>(GetBValue(pixel))});
         }
     ReleaseDC(nullptr, screen);
     return darkest;
@@ -109,7 +105,8 @@ TEST_F(DialogTest, WindowHasItsCaptionStylesAndIsCentred)
     EXPECT_NEAR((window.top + window.bottom) / 2.0, (work.top + work.bottom) / 2.0, 1.0);
 
     // The border is not a sizing border.
-    const LRESULT hit = SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(window.right - 1, (window.top + window.bottom) / 2));
+    const LRESULT hit =
+        SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(window.right - 1, (window.top + window.bottom) / 2));
     EXPECT_NE(hit, HTRIGHT);
 }
 
@@ -127,7 +124,8 @@ TEST_F(DialogTest, ControlsFollowTheTemplateInOrderTextStyleAndPlace)
     for (const CControlLayout& expected : kLayout)
     {
         ASSERT_NE(control, nullptr) << "missing control " << expected.m_nId;
-        SCOPED_TRACE(testing::Message() << "control " << expected.m_nId << " " << testing::PrintToString(std::wstring(expected.m_text)));
+        SCOPED_TRACE(testing::Message() << "control " << expected.m_nId << " "
+                                        << testing::PrintToString(std::wstring(expected.m_text)));
         EXPECT_EQ(ClassName(control), expected.m_className);
         EXPECT_EQ(GetDlgCtrlID(control), expected.m_nId);
         EXPECT_EQ(WindowText(control), expected.m_text);

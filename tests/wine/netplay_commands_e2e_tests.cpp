@@ -25,9 +25,9 @@ FILETIME LastWrite(const std::wstring& path)
 
 struct CNetplayCase
 {
-    int m_nButton;              // IDC_HOST_GAME or IDC_JOIN_GAME
-    const wchar_t* m_typed;     // into the port or the address field
-    const wchar_t* m_arguments; // after the tool's name; null: nothing is started
+    int m_nButton;               // IDC_HOST_GAME or IDC_JOIN_GAME
+    const wchar_t* m_typed;      // into the port or the address field
+    const wchar_t* m_arguments;  // after the tool's name; null: nothing is started
     const char16_t* m_fileAfter; // null: lang_0.txt is not touched
 };
 
@@ -229,7 +229,10 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
     launcher.Click(IDC_HOST_GAME);
     const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
     HWND unexpectedBox = launcher.WaitForMessageBox(0);
-    ASSERT_EQ(starts.size(), 1u) << "box: " << (unexpectedBox ? testing::PrintToString(ReadMessageBox(unexpectedBox).m_strText) : "none");
+    ASSERT_EQ(starts.size(), 1u) << "box: "
+                                 << (unexpectedBox
+                                         ? testing::PrintToString(ReadMessageBox(unexpectedBox).m_strText)
+                                         : "none");
     EXPECT_EQ(starts[0].m_strCommandLine, L"EFZdotNET_EX-5.exe -0");
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
 }
@@ -255,8 +258,8 @@ TEST_F(NetplayCommandsE2ETest, FileHeldByAnotherProgramIsReportedAndLeftWhole)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.m_message)));
         ResetFolder();
-        HANDLE held = CreateFileW(m_folder.PathOf(L"lang_0.txt").c_str(), c.m_dwAccess, c.m_dwShare,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE held = CreateFileW(m_folder.PathOf(L"lang_0.txt").c_str(), c.m_dwAccess, c.m_dwShare, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         launcher.Click(IDC_HOST_GAME);
         ExpectErrorBox(launcher, m_folder, c.m_message);

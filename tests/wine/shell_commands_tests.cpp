@@ -46,9 +46,8 @@ BOOL CALLBACK FindShellWindow(HWND window, LPARAM context)
     auto* search = reinterpret_cast<CShellWindowSearch*>(context);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (IsWindowVisible(window) &&
-        std::find(search->m_shellProcesses.begin(), search->m_shellProcesses.end(), processId) !=
-            search->m_shellProcesses.end())
+    if (IsWindowVisible(window) && std::find(search->m_shellProcesses.begin(), search->m_shellProcesses.end(),
+                                             processId) != search->m_shellProcesses.end())
         search->m_bFound = true;
     return TRUE;
 }
@@ -69,8 +68,9 @@ bool IsWow64(DWORD processId)
 std::vector<DWORD> ShellsOfBitness(bool wow64)
 {
     std::vector<DWORD> shells = ProcessesNamed(L"explorer.exe");
-    shells.erase(std::remove_if(shells.begin(), shells.end(), [wow64](DWORD id) { return IsWow64(id) != wow64; }),
-                 shells.end());
+    shells.erase(
+        std::remove_if(shells.begin(), shells.end(), [wow64](DWORD id) { return IsWow64(id) != wow64; }),
+        shells.end());
     return shells;
 }
 
@@ -84,8 +84,8 @@ void StartWow64Shell()
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &started))
+    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &started))
         << "could not start " << std::string(program.begin(), program.end());
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);

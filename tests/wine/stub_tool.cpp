@@ -33,11 +33,11 @@ std::wstring CurrentFolder()
 
 std::string ToUtf8(const std::wstring& text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                        nullptr);
     return result;
 }
 
@@ -47,8 +47,8 @@ void AppendRecord(const std::wstring& logPath, const std::wstring& record)
     // Two stubs may start at once: retry while the other one holds the log.
     for (int attempt = 0; attempt < 200; ++attempt)
     {
-        HANDLE log = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE log = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
         if (log != INVALID_HANDLE_VALUE)
         {
             DWORD written = 0;
@@ -112,9 +112,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const std::wstring commandLine = GetCommandLineW();
     const std::wstring workingFolder = CurrentFolder();
 
-    AppendRecord(folder + L"\\started.log", name + L"\t" + commandLine + L"\t" + workingFolder +
-                                                L"\t" + std::to_wstring(GetCurrentProcessId()) +
-                                                L"\n");
+    AppendRecord(folder + L"\\started.log", name + L"\t" + commandLine + L"\t" + workingFolder + L"\t" +
+                                                std::to_wstring(GetCurrentProcessId()) + L"\n");
 
     if (GetEnvironmentVariableW(L"SKIRMLET_STUB_HOLD", nullptr, 0) != 0)
         WaitForRelease(folder + L"\\release");
@@ -122,8 +121,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (GetEnvironmentVariableW(L"SKIRMLET_STUB_QUIET", nullptr, 0) == 0)
     {
         const std::wstring message = name + L" was started.\n\nCommand line: " + commandLine +
-                                     L"\nWorking folder: " + workingFolder +
-                                     L"\nPort line of lang_0.txt: " + PortLine();
+                                     L"\nWorking folder: " + workingFolder + L"\nPort line of lang_0.txt: " +
+                                     PortLine();
         MessageBoxW(nullptr, message.c_str(), name.c_str(), MB_OK | MB_ICONINFORMATION);
     }
     return 0;

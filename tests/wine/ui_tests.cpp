@@ -96,8 +96,8 @@ protected:
                                     reinterpret_cast<LPARAM>(probe));
         m_nIgnoredReturn = dialogProc(m_hWnd, kIgnoredMessage, 0, 0);
         HDC dc = GetDC(probe);
-        m_nCtlColorReturn =
-            dialogProc(m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(probe));
+        m_nCtlColorReturn = dialogProc(m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                       reinterpret_cast<LPARAM>(probe));
         ReleaseDC(probe, dc);
 
         PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -181,31 +181,33 @@ TEST(DialogBoundary, HandlerExceptionIsShownAndTheDialogCarriesOn)
 
     // Plays the player: reads the box and presses OK until it is gone, then
     // closes the dialog. Gives up after a while so the test cannot hang.
-    std::thread player([&] {
-        const ULONGLONG start = GetTickCount64();
-        while (!dialogEnded && GetTickCount64() - start < 60000)
+    std::thread player(
+        [&]
         {
-            Sleep(50);
-            CDialogSearch search;
-            EnumThreadWindows(dialogThread, FindDialogs, reinterpret_cast<LPARAM>(&search));
-            if (search.m_hBox)
+            const ULONGLONG start = GetTickCount64();
+            while (!dialogEnded && GetTickCount64() - start < 60000)
             {
-                if (!boxSeen)
+                Sleep(50);
+                CDialogSearch search;
+                EnumThreadWindows(dialogThread, FindDialogs, reinterpret_cast<LPARAM>(&search));
+                if (search.m_hBox)
                 {
-                    wchar_t title[64] = {};
-                    GetWindowTextW(search.m_hBox, title, 64);
-                    boxTitle = title;
-                    boxText = MessageBoxText(search.m_hBox);
-                    boxSeen = true;
+                    if (!boxSeen)
+                    {
+                        wchar_t title[64] = {};
+                        GetWindowTextW(search.m_hBox, title, 64);
+                        boxTitle = title;
+                        boxText = MessageBoxText(search.m_hBox);
+                        boxSeen = true;
+                    }
+                    PostMessageW(search.m_hBox, WM_COMMAND, IDOK, 0);
                 }
-                PostMessageW(search.m_hBox, WM_COMMAND, IDOK, 0);
+                else if (search.m_hDialog && (boxSeen || GetTickCount64() - start > 20000))
+                {
+                    PostMessageW(search.m_hDialog, WM_COMMAND, IDCANCEL, 0);
+                }
             }
-            else if (search.m_hDialog && (boxSeen || GetTickCount64() - start > 20000))
-            {
-                PostMessageW(search.m_hDialog, WM_COMMAND, IDCANCEL, 0);
-            }
-        }
-    });
+        });
 
     const INT_PTR result = dialog.DoModal();
     dialogEnded = true;
