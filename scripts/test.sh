@@ -52,6 +52,9 @@ run_ctest() {
   if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $good tests"); else summary+=("FAILED  $name: $bad of $((good + bad)) failed"); fi
 }
 
+echo "== layout of the C++ files"
+bash "$root/scripts/check-format.sh"; count "layout matches .clang-format" $?
+
 echo "== native unit tests"
 run_ctest "native unit tests" ctest --test-dir build/native -j 2
 
