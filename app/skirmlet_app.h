@@ -5,7 +5,7 @@
 class CSkirmletApp
 {
 public:
-    // Runs the launcher dialog; FALSE tells the caller there is no message
-    // loop of its own to run, so the program lives exactly as long as the dialog.
+    // Runs the launcher dialog and returns FALSE: there is no message loop
+    // beyond the dialog's, so the program lives exactly as long as the dialog.
     BOOL InitInstance();
 };

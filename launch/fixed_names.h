@@ -1,6 +1,7 @@
-// Every program name and shell command the launcher starts. All names are
-// relative: they resolve against the working directory, which is why the
-// launcher has to be started from the game folder.
+// Every fixed name the launch commands use: the programs and shell command
+// lines they start, and the system functions the shell start looks up at run
+// time. Program names are relative: they resolve against the working
+// directory, which is why the launcher has to be started from the game folder.
 #pragma once
 
 #include <array>

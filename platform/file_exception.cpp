@@ -84,14 +84,6 @@ const OsErrorCause kOsErrorCauses[] = {
 };
 #endif
 
-CString ReplaceInserts(CString text, const CString& insert)
-{
-    const CString marker = u"%1";
-    for (size_t at = text.find(marker); at != CString::npos; at = text.find(marker, at + insert.size()))
-        text.replace(at, marker.size(), insert);
-    return text;
-}
-
 } // namespace
 
 CFileException::CFileException(int cause, long lOsError, const CString& strFileName)
@@ -104,7 +96,7 @@ CFileException::CFileException(int cause, long lOsError, const CString& strFileN
 CString CFileException::GetErrorMessage() const
 {
     const bool known = m_cause >= 0 && static_cast<size_t>(m_cause) < kCauseMessages.size();
-    return ReplaceInserts(kCauseMessages[known ? m_cause : genericException], m_strFileName);
+    return ReplaceAll(kCauseMessages[known ? m_cause : genericException], u"%1", m_strFileName);
 }
 
 int CFileException::OsErrorToCause(long lOsError)

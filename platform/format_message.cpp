@@ -13,13 +13,8 @@ namespace
 
 CString FillNumberInserts(const CString& messageTemplate, int number)
 {
-    const CString insert = u"%1!d!";
     const std::string digits = std::to_string(number);
-    const CString decimal(digits.begin(), digits.end());
-    CString result = messageTemplate;
-    for (size_t at = result.find(insert); at != CString::npos; at = result.find(insert, at + decimal.size()))
-        result.replace(at, insert.size(), decimal);
-    return result;
+    return ReplaceAll(messageTemplate, u"%1!d!", CString(digits.begin(), digits.end()));
 }
 
 } // namespace
@@ -33,8 +28,7 @@ CString FormatMessageNumber(const CString& messageTemplate, int number)
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AsWide(messageTemplate), 0, 0,
         buffer.data(), static_cast<DWORD>(buffer.size()), reinterpret_cast<va_list*>(arguments.data()));
-    // An empty result would make every line look like a port line, so a
-    // failure falls back to filling the inserts by hand.
+    // A failed call must not hand back an empty text: fill the inserts by hand.
     if (length == 0)
         return FillNumberInserts(messageTemplate, number);
     return FromWide(buffer.data()).substr(0, length);

@@ -47,3 +47,10 @@ CString FromAnsi(const std::string& text)
 }
 
 #endif
+
+CString ReplaceAll(CString text, const CString& from, const CString& to)
+{
+    for (size_t at = text.find(from); at != CString::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}

@@ -17,6 +17,10 @@ std::string ToAnsi(const CString& text);
 // 8-bit (thread ANSI code page) -> wide.
 CString FromAnsi(const std::string& text);
 
+// 'text' with every 'from' replaced by 'to', left to right; replaced text is
+// not searched again.
+CString ReplaceAll(CString text, const CString& from, const CString& to);
+
 #ifdef _WIN32
 #include <cwchar>
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");

@@ -27,4 +27,25 @@ TEST(WideString, LatinLettersSurviveTheWesternCodePage)
     EXPECT_EQ(FromAnsi("caf\xE9"), u"caf\u00E9");
 }
 
+TEST(WideString, ReplaceAllReplacesEachOccurrenceOnceFromTheLeft)
+{
+    struct
+    {
+        const char16_t* text;
+        const char16_t* from;
+        const char16_t* to;
+        const char16_t* expected;
+    } const kCases[] = {
+        {u"%1 was not found.", u"%1", u"lang_0.txt", u"lang_0.txt was not found."},
+        {u"%1 and %1", u"%1", u"x", u"x and x"},
+        {u"no marker", u"%1", u"x", u"no marker"},
+        // A replacement that holds the marker is not replaced again.
+        {u"%1 was not found.", u"%1", u"%1.txt", u"%1.txt was not found."},
+        {u"%1!d!=", u"%1!d!", u"106", u"106="},
+        {u"%1%1", u"%1", u"", u""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected);
+}
+
 } // namespace
