@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Check that a built Skirmlet.exe is fit to ship on its own.
 
 Usage: python3 tools/check_pe.py [--expect-pe32plus] path/to/Skirmlet.exe

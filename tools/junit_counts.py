@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints "PASSED FAILED" for a CTest JUnit report.
 
 A test counts as passed only when CTest ran it and it did not fail; a test

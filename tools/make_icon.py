@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draw Skirmlet's application icon and write res/skirmlet.ico.
 
 The picture is a crimson rounded-square badge carrying a white lightning

@@ -192,6 +192,8 @@ TEST_F(DialogTest, EnterInEitherFieldDoesNothing)
     // Input is handled in order: once Play's start shows, both Enters are done.
     launcher.Click(IDC_PLAY_GAME);
     ASSERT_EQ(m_folder.WaitForStarts(1).size(), 1u);
+    // A start wrongly caused by Enter may be recorded after Play's, since its
+    // stub can be slower to get going: leave it the time to show.
     Sleep(500);
     EXPECT_TRUE(launcher.IsRunning());
     EXPECT_EQ(m_folder.Starts().size(), 1u) << "Enter must not press any button";
@@ -237,6 +239,8 @@ TEST_F(DialogTest, CreditIsGreyWhileTheNotesKeepTheDefaultColour)
     HWND dialog = launcher.Dialog();
     SetForegroundWindow(dialog);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // The launcher paints in its own process and nothing tells this one when
+    // the pixels are on the screen: give it a moment.
     Sleep(300);
 
     // Text colour shows in the darkest pixel: light grey strokes never get

@@ -34,9 +34,9 @@ TEST_F(DirectCommandsTest, PlayWithoutTheGameIsSilent)
 {
     CLauncher launcher(m_folder);
     launcher.Click(IDC_PLAY_GAME);
-    Sleep(1500);
+    // Nothing is to appear: the wait is the time a message box would take.
+    EXPECT_EQ(launcher.WaitForMessageBox(2000), nullptr) << "a failed start shows nothing";
     EXPECT_TRUE(launcher.IsRunning());
-    EXPECT_EQ(launcher.WaitForMessageBox(500), nullptr) << "a failed start shows nothing";
     EXPECT_TRUE(m_folder.Starts().empty());
 }
 

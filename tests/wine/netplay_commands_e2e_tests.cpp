@@ -62,6 +62,8 @@ protected:
     {
         launcher.Click(IDC_PLAY_GAME);
         m_folder.WaitForStarts(expectedBeforePlay + 1);
+        // A start that should not have happened may be recorded after Play's,
+        // since its stub can be slower to get going: leave it the time to show.
         Sleep(300);
         return m_folder.Starts();
     }
