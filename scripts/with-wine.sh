@@ -37,7 +37,7 @@ wineboot -i >/dev/null 2>&1
 # ("Z:\usr\share\wine\../fonts"), which does not resolve, so without help it
 # finds neither and draws the buttons as the letters "0 1 r". A font in the
 # prefix's Windows folder is always found.
-wine_fonts=${SKIRMLET_WINE_FONTS:-/usr/share/wine/fonts}
+wine_fonts=/usr/share/wine/fonts
 if [ -d "$wine_fonts" ]; then
   cp "$wine_fonts"/*.ttf "$wine_fonts"/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 fi
