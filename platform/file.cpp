@@ -3,57 +3,60 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Large enough that a system call is rare, small enough to stay in cache.
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = 256 * 1024;
 
-}  // namespace
+} // namespace
 
-CFile::CFile() : m_hFile(native_file::kNoHandle) {}
-
-CFile::CFile(const CString& fileName, unsigned openFlags) : CFile()
+CFile::CFile(const CString& fileName, unsigned openFlags)
 {
-    Open(fileName, openFlags);
+    // Resolved first: once the handle is ours, nothing in here may throw.
+    m_strFilePath = native_file::FullPath(fileName);
+    if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, m_hFile))
+        CFileException::ThrowOsError(native_file::LastOsError(), fileName);
 }
 
 CFile::~CFile()
 {
-    try {
-        CFile::Close();  // a derived class is already gone here
-    } catch (const CFileException&) {
+    try
+    {
+        Close();
+    }
+    catch (const CFileException&)
+    {
         // Nobody is left to tell; Close has released the handle regardless.
     }
-}
-
-void CFile::Open(const CString& fileName, unsigned openFlags)
-{
-    CFile::Close();  // also called while constructing, before any override exists
-    native_file::Handle handle = native_file::kNoHandle;
-    if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, handle))
-        CFileException::ThrowOsError(native_file::LastOsError(), fileName);
-    m_hFile = handle;
-    m_strFileName = fileName;
-    m_strFilePath = native_file::FullPath(fileName);
-    m_nPosition = 0;
 }
 
 uint32_t CFile::Read(void* buffer, uint32_t count)
 {
     auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-        if (m_nReadHead == m_readBuffer.size() && count - done >= kBufferSize)
-            return done + ReadDirect(out + done, count - done);
-        if (m_nReadHead == m_readBuffer.size() && !FillReadBuffer())
-            break;
-        const size_t chunk = std::min<size_t>(count - done, m_readBuffer.size() - m_nReadHead);
-        std::memcpy(out + done, m_readBuffer.data() + m_nReadHead, chunk);
-        m_nReadHead += chunk;
-        m_nPosition += chunk;
-        done += static_cast<uint32_t>(chunk);
+    const uint32_t buffered = TakeFromReadBuffer(out, count);
+    if (buffered == count)
+        return count;
+    // A large read, or the rest of one the read-ahead has begun, goes straight
+    // into the caller's memory: through the buffer it would cost a copy, and
+    // every later large read would find the buffer part full again.
+    if (buffered > 0 || count >= kBufferSize)
+    {
+        try
+        {
+            return buffered + ReadDirect(out + buffered, count - buffered);
+        }
+        catch (const CFileException&)
+        {
+            // A failed read takes nothing: the buffered bytes are read again next time.
+            m_nReadHead -= buffered;
+            m_nPosition -= buffered;
+            throw;
+        }
     }
-    return done;
+    if (!FillReadBuffer())
+        return 0;
+    return TakeFromReadBuffer(out, count);
 }
 
 void CFile::Write(const void* buffer, uint32_t count)
@@ -62,9 +65,12 @@ void CFile::Write(const void* buffer, uint32_t count)
         DropReadBuffer();
     if (count > kBufferSize - m_nWriteUsed)
         WriteOutBuffer();
-    if (count >= kBufferSize) {
+    if (count >= kBufferSize)
+    {
         WriteDirect(static_cast<const uint8_t*>(buffer), count);
-    } else {
+    }
+    else
+    {
         if (m_writeBuffer.empty())
             m_writeBuffer.resize(kBufferSize);
         std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
@@ -114,9 +120,12 @@ void CFile::Close()
 {
     if (!IsOpen())
         return;
-    try {
+    try
+    {
         WriteOutBuffer();
-    } catch (const CFileException&) {
+    }
+    catch (const CFileException&)
+    {
         long ignored = 0;
         ReleaseHandle(ignored);
         throw;
@@ -142,6 +151,17 @@ bool CFile::ReleaseHandle(long& closeError)
     m_nWriteUsed = 0;
     m_nPosition = 0;
     return closed;
+}
+
+uint32_t CFile::TakeFromReadBuffer(uint8_t* buffer, uint32_t count)
+{
+    const size_t chunk = std::min<size_t>(count, m_readBuffer.size() - m_nReadHead);
+    if (chunk == 0)
+        return 0;
+    std::memcpy(buffer, m_readBuffer.data() + m_nReadHead, chunk);
+    m_nReadHead += chunk;
+    m_nPosition += chunk;
+    return static_cast<uint32_t>(chunk);
 }
 
 bool CFile::FillReadBuffer()

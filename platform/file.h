@@ -14,18 +14,24 @@
 #include "platform/native_file.h"
 #include "platform/wide_string.h"
 
-class CFile {
+class CFile
+{
 public:
     // Open flags. No flag asks for sharing: every file is opened exclusively.
-    enum OpenFlags : unsigned {
+    enum OpenFlags : unsigned
+    {
         modeRead = 0x0000,
         modeWrite = 0x0001,
-        modeCreate = 0x1000,  // create the file, or truncate it if it exists
+        modeCreate = 0x1000, // create the file, or truncate it if it exists
     };
 
-    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    enum SeekPosition
+    {
+        begin = 0,
+        current = 1,
+        end = 2
+    };
 
-    CFile();
     // Opens at once; raises CFileException when that fails.
     CFile(const CString& fileName, unsigned openFlags);
     CFile(const CFile&) = delete;
@@ -33,10 +39,10 @@ public:
     // Closes a file left open, writing out what is buffered; never raises.
     virtual ~CFile();
 
-    void Open(const CString& fileName, unsigned openFlags);
     bool IsOpen() const { return m_hFile != native_file::kNoHandle; }
 
-    // Returns the number of bytes read; fewer than asked only at the end of the file.
+    // Returns the number of bytes read; fewer than asked only at the end of the
+    // file. A large read goes straight into buffer, without a copy.
     uint32_t Read(void* buffer, uint32_t count);
     void Write(const void* buffer, uint32_t count);
     uint64_t Seek(int64_t offset, SeekPosition origin);
@@ -44,10 +50,7 @@ public:
     uint64_t GetLength();
     // Writes out what is buffered and makes the system put it on disk.
     void Flush();
-    virtual void Close();
-
-    const CString& GetFileName() const { return m_strFileName; }
-    const CString& GetFilePath() const { return m_strFilePath; }
+    void Close();
 
     // Puts the file fromName in place of toName in one atomic step, replacing
     // toName if it exists; raises CFileException naming toName when that fails.
@@ -74,6 +77,7 @@ protected:
 private:
     bool ReleaseHandle(long& closeError);
     bool FillReadBuffer();
+    uint32_t TakeFromReadBuffer(uint8_t* buffer, uint32_t count);
     void DropReadBuffer();
     uint32_t ReadDirect(uint8_t* buffer, uint32_t count);
     void WriteDirect(const uint8_t* buffer, uint32_t count);
@@ -81,8 +85,7 @@ private:
     [[noreturn]] void ThrowOsError(long lOsError) const;
     [[noreturn]] void Throw(int cause, long lOsError) const;
 
-    native_file::Handle m_hFile;
-    CString m_strFileName;
+    native_file::Handle m_hFile = native_file::kNoHandle;
     CString m_strFilePath;
     uint64_t m_nPosition = 0;
     // Bytes read ahead from the system; m_nPosition is at m_nReadHead.

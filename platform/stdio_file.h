@@ -4,9 +4,9 @@
 
 #include "platform/file.h"
 
-class CStdioFile : public CFile {
+class CStdioFile : public CFile
+{
 public:
-    CStdioFile() = default;
     CStdioFile(const CString& fileName, unsigned openFlags) : CFile(fileName, openFlags) {}
 
     // Reads one line into line, without its line break. CR LF counts as one
