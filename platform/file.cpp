@@ -7,7 +7,10 @@ namespace
 {
 
 // Large enough that a system call is rare, small enough to stay in cache.
-constexpr size_t kBufferSize = 256 * 1024;
+constexpr size_t kReadBufferSize = 64 * 1024;
+// Larger: a file system takes a few large writes at less cost per byte than
+// many smaller ones.
+constexpr size_t kWriteBufferSize = 256 * 1024;
 
 } // namespace
 
@@ -40,7 +43,7 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
     // A large read, or the rest of one the read-ahead has begun, goes straight
     // into the caller's memory: through the buffer it would cost a copy, and
     // every later large read would find the buffer part full again.
-    if (buffered > 0 || count >= kBufferSize)
+    if (buffered > 0 || count >= kReadBufferSize)
     {
         try
         {
@@ -63,16 +66,16 @@ void CFile::Write(const void* buffer, uint32_t count)
 {
     if (!m_readBuffer.empty())
         DropReadBuffer();
-    if (count > kBufferSize - m_nWriteUsed)
+    if (count > kWriteBufferSize - m_nWriteUsed)
         WriteOutBuffer();
-    if (count >= kBufferSize)
+    if (count >= kWriteBufferSize)
     {
         WriteDirect(static_cast<const uint8_t*>(buffer), count);
     }
     else
     {
         if (m_writeBuffer.empty())
-            m_writeBuffer.resize(kBufferSize);
+            m_writeBuffer.resize(kWriteBufferSize);
         std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
         m_nWriteUsed += count;
     }
@@ -167,10 +170,10 @@ uint32_t CFile::TakeFromReadBuffer(uint8_t* buffer, uint32_t count)
 bool CFile::FillReadBuffer()
 {
     WriteOutBuffer();
-    m_readBuffer.resize(kBufferSize);
+    m_readBuffer.resize(kReadBufferSize);
     m_nReadHead = 0;
     uint32_t bytesRead = 0;
-    const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kBufferSize, bytesRead);
+    const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kReadBufferSize, bytesRead);
     m_readBuffer.resize(ok ? bytesRead : 0);
     if (!ok)
         Throw(CFileException::genericException, native_file::LastOsError());
