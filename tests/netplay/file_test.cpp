@@ -1,13 +1,14 @@
 #include "platform/stdio_file.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
 using CFileTest = ScratchFolderTest;
 
 TEST_F(CFileTest, BufferedWritesKeepTheLogicalPosition)
 {
-    const std::string big(100000, 'q');  // more than one write buffer
+    const std::string big(300000, 'q'); // more than one write buffer
     {
         CFile file(u"out.bin", CFile::modeCreate | CFile::modeWrite);
         file.Write("abc", 3);
@@ -35,7 +36,7 @@ TEST_F(CFileTest, LineReadingAndRawReadingShareOnePosition)
     EXPECT_EQ(file.Read(raw, 3), 3u);
     EXPECT_EQ(std::string(raw, 3), "two");
     ASSERT_TRUE(file.ReadString(line));
-    EXPECT_EQ(line, u"");  // the rest of the line after the raw read
+    EXPECT_EQ(line, u""); // the rest of the line after the raw read
 
     EXPECT_EQ(file.Seek(-5, CFile::end), 9u);
     ASSERT_TRUE(file.ReadString(line));
@@ -50,7 +51,7 @@ TEST_F(CFileTest, LineReadingAndRawReadingShareOnePosition)
 
 TEST_F(CFileTest, CarriageReturnAtTheEndOfTheReadBufferStillFolds)
 {
-    const std::string first(64 * 1024 - 1, 'a');  // the CR is the last byte of one buffer fill
+    const std::string first(64 * 1024 - 1, 'a'); // the CR is the last byte of one buffer fill
     WriteBytes("in.txt", first + "\r\nb");
     CStdioFile file(u"in.txt", CFile::modeRead);
     CString line;
@@ -64,10 +65,13 @@ TEST_F(CFileTest, SeekFailureNamesTheFullPath)
 {
     WriteBytes("in.txt", "abc");
     CFile file(u"in.txt", CFile::modeRead);
-    try {
+    try
+    {
         file.Seek(-10, CFile::begin);
         FAIL() << "seek before the start succeeded";
-    } catch (const CFileException& error) {
+    }
+    catch (const CFileException& error)
+    {
         EXPECT_EQ(error.m_cause, CFileException::badSeek);
         EXPECT_EQ(error.GetErrorMessage(), u"Seek failed on " + FullPathOf("in.txt"));
     }
@@ -76,11 +80,15 @@ TEST_F(CFileTest, SeekFailureNamesTheFullPath)
 TEST_F(CFileTest, OpeningAFolderIsDenied)
 {
     std::filesystem::create_directory("folder");
-    for (unsigned flags : {0u, CFile::modeCreate | CFile::modeWrite}) {
-        try {
+    for (unsigned flags : {0u, CFile::modeCreate | CFile::modeWrite})
+    {
+        try
+        {
             CFile file(u"folder", flags);
             FAIL() << "opened a folder with flags " << flags;
-        } catch (const CFileException& error) {
+        }
+        catch (const CFileException& error)
+        {
             EXPECT_EQ(error.GetErrorMessage(), u"Access to folder was denied.") << "flags " << flags;
         }
     }
@@ -104,14 +112,18 @@ TEST_F(CFileTest, ReadFailureIsGenericWithTheFullPath)
     std::filesystem::create_symlink("/proc/self/mem", "mem.txt");
     CStdioFile file(u"mem.txt", CFile::modeRead);
     CString line;
-    try {
+    try
+    {
         file.ReadString(line);
         FAIL() << "reading succeeded";
-    } catch (const CFileException& error) {
+    }
+    catch (const CFileException& error)
+    {
         EXPECT_EQ(error.m_cause, CFileException::genericException);
-        EXPECT_EQ(error.GetErrorMessage(), u"An unknown error occurred while accessing " + FullPathOf("mem.txt") + u".");
+        EXPECT_EQ(error.GetErrorMessage(),
+                  u"An unknown error occurred while accessing " + FullPathOf("mem.txt") + u".");
     }
 }
 #endif
 
-}  // namespace
+} // namespace

@@ -3,19 +3,26 @@
 #include <random>
 
 #include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
-bool IsBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+bool IsBreak(char16_t unit)
+{
+    return unit == u'\r' || unit == u'\n';
+}
 
 std::vector<CString> ReferenceUnicodeLines(const CString& units)
 {
     std::vector<CString> lines;
     size_t i = 0;
-    while (i < units.size()) {
+    while (i < units.size())
+    {
         CString line;
-        for (; i < units.size() && !IsBreak(units[i]); ++i) {
+        for (; i < units.size() && !IsBreak(units[i]); ++i)
+        {
             if (units[i] != u'\0')
                 line += units[i];
         }
@@ -33,13 +40,16 @@ std::vector<CString> ReferenceEightBitLines(const std::string& bytes)
     const std::string text = bytes.substr(0, bytes.find('\x1A'));
     std::vector<CString> lines;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         CString line;
-        while (i < text.size()) {
+        while (i < text.size())
+        {
             const char byte = text[i++];
             if (byte == '\n')
                 break;
-            if (byte == '\r' && i < text.size() && text[i] == '\n') {
+            if (byte == '\r' && i < text.size() && text[i] == '\n')
+            {
                 ++i;
                 break;
             }
@@ -57,7 +67,8 @@ std::vector<CString> ReferenceLines(const std::string& bytes)
     if (!littleEndian && !bigEndian)
         return ReferenceEightBitLines(bytes);
     CString units;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
         units += static_cast<char16_t>(littleEndian ? first | second << 8 : second | first << 8);
@@ -77,15 +88,18 @@ std::string ReferenceRewrite(const std::vector<CString>& lines, const CString& v
 
 // Files whose sizes lie just around the reader's block and buffer sizes,
 // dense in line breaks so that breaks land on the boundaries.
-class RandomFileMaker {
+class RandomFileMaker
+{
 public:
     std::string Make()
     {
         const Encoding encoding = static_cast<Encoding>(Pick(3));
-        const size_t boundaries[] = {4096, 8192, 64 * 1024};
-        const size_t size = boundaries[Pick(3)] + Pick(13) - 6;
+        // The last: a marked file's first block begins after its mark.
+        const size_t boundaries[] = {4096, 8192, 64 * 1024, CUTF16File::kBlockBytes + 2};
+        const size_t size = boundaries[Pick(std::size(boundaries))] + Pick(13) - 6;
         std::string bytes;
-        if (encoding == Encoding::eightBit) {
+        if (encoding == Encoding::eightBit)
+        {
             while (bytes.size() < size)
                 bytes += EightBitPiece();
             return bytes.substr(0, size);
@@ -102,8 +116,22 @@ private:
 
     CString UnicodePiece()
     {
-        const CString pieces[] = {u"\r", u"\n", u"\r\n", u"106=", u"a", u"bcd", CString(1, u'\0'), u"\x00E9",
-                                  u"\xD83D\xDE00", u"\x0A0D", u"\x0D0A", CString(40, u'w')};
+        // Whole plain lines too, some beginning like the port line, so that
+        // runs of lines a copy takes over unchanged occur.
+        const CString pieces[] = {u"\r",
+                                  u"\n",
+                                  u"\r\n",
+                                  u"106=",
+                                  u"a",
+                                  u"bcd",
+                                  CString(1, u'\0'),
+                                  u"\x00E9",
+                                  u"\xD83D\xDE00",
+                                  u"\x0A0D",
+                                  u"\x0D0A",
+                                  CString(40, u'w'),
+                                  u"\r\n12=text\r\n",
+                                  u"\r\n10=x\r\n"};
         return pieces[Pick(std::size(pieces))];
     }
 
@@ -112,12 +140,30 @@ private:
         // Ctrl+Z is rare, or almost every file would end at once.
         if (Pick(2000) == 0)
             return "\x1A";
-        const char* pieces[] = {"\r", "\n", "\r\n", "106=", "a", "bcd", "\xE9", "\xFF", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
+        const char* pieces[] = {
+            "\r", "\n", "\r\n", "106=", "a", "bcd", "\xE9", "\xFF", "wwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
         return pieces[Pick(std::size(pieces))];
     }
 
     std::mt19937 m_random{20240611};
 };
+
+// Copies lang_0.txt to copy.txt with the port set, in runs of lines or one
+// line at a time; returns the copy and where the reader stopped.
+std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
+{
+    int32_t bytePos = 0;
+    {
+        CUTF16File source(kLangFile, CFile::modeRead);
+        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
+        if (inRuns)
+            source.CopyLines(copy, u"106=", u"106=7000");
+        else
+            source.CopyLinesOneByOne(copy, u"106=", u"106=7000");
+        bytePos = source.GetBytePos();
+    }
+    return {ReadBytes("copy.txt"), bytePos};
+}
 
 using PropertyTest = ScratchFolderTest;
 
@@ -125,17 +171,21 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
 {
     RandomFileMaker maker;
     constexpr int kIterations = 150;
-    for (int iteration = 0; iteration < kIterations; ++iteration) {
+    for (int iteration = 0; iteration < kIterations; ++iteration)
+    {
         const std::string bytes = maker.Make();
         const std::vector<CString> expected = ReferenceLines(bytes);
         WriteBytes("lang_0.txt", bytes);
 
         const std::vector<CString> lines = ReadAllLines(kLangFile);
         ASSERT_EQ(lines, expected) << "iteration " << iteration;
+        // Compared whole rather than printed: the files are large.
+        ASSERT_TRUE(CopyWithPortSet(true) == CopyWithPortSet(false)) << "iteration " << iteration;
 
         SetNetplayPort(u"7000");
-        ASSERT_EQ(ReadBytes("lang_0.txt"), ReferenceRewrite(expected, u"7000")) << "iteration " << iteration;
+        ASSERT_TRUE(ReadBytes("lang_0.txt") == ReferenceRewrite(expected, u"7000"))
+            << "iteration " << iteration;
     }
 }
 
-}  // namespace
+} // namespace
