@@ -98,7 +98,7 @@ bool HasSse2()
 
 const char16_t* SkipPlainLines(const char16_t* lineStart, const char16_t* last, std::u16string_view prefix)
 {
-    if (last - lineStart < kBlockUnits + kLookAhead || !HasSse2())
+    if (prefix.size() < 2 || last - lineStart < kBlockUnits + kLookAhead || !HasSse2())
         return lineStart;
     return SkipPlainLinesSse2(lineStart, last, prefix[0], prefix[1]);
 }

@@ -112,28 +112,46 @@ char16_t* CUTF16File::CCodeUnitQueue::SpaceAtBack(size_t count)
 
 CUTF16File::CUTF16File(const CString& fileName, unsigned openFlags) : CStdioFile(fileName, openFlags)
 {
-    if ((openFlags & modeWrite) == 0 && GetLength() >= kBytesPerUnit)
-        ReadByteOrderMark();
+    if ((openFlags & modeWrite) != 0)
+        return;
+    const uint64_t length = GetLength();
+    if (length >= kBytesPerUnit)
+        ReadByteOrderMark(length);
 }
 
-void CUTF16File::ReadByteOrderMark()
+void CUTF16File::ReadByteOrderMark(uint64_t length)
 {
-    std::array<uint8_t, 2> mark = {};
-    m_nBytePos += static_cast<int32_t>(Read(mark.data(), kBytesPerUnit));
-    m_bUnicode = mark == kLittleEndianMark || mark == kBigEndianMark;
-    m_bBigEndian = mark == kBigEndianMark;
+    // The mark comes with the file's first block, in one system call, into a
+    // queue no larger than the file.
+    const uint32_t firstBlock = static_cast<uint32_t>(std::min<uint64_t>(length + length % 2, kBlockBytes));
+    char16_t* units = m_pending.SpaceAtBack(firstBlock / kBytesPerUnit);
+    const uint32_t count = Read(units, firstBlock);
+    const auto startsWith = [&](const std::array<uint8_t, 2>& mark)
+    { return count >= kBytesPerUnit && std::memcmp(units, mark.data(), kBytesPerUnit) == 0; };
+    m_bBigEndian = startsWith(kBigEndianMark);
+    m_bUnicode = m_bBigEndian || startsWith(kLittleEndianMark);
     if (!m_bUnicode)
     {
-        m_nBytePos = 0;
+        // No mark: the file is read again from its start, as 8-bit text.
         Seek(0, begin);
+        return;
     }
+    const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
+    if (m_bBigEndian)
+        std::transform(units, units + unitCount, units, SwapBytes);
+    m_pending.Append(unitCount);
+    m_pending.PopFront(1); // the mark itself
+    m_nBytePos = kBytesPerUnit;
 }
 
 void CUTF16File::FillPending()
 {
-    constexpr size_t kBlockUnits = kBlockBytes / kBytesPerUnit;
-    char16_t* units = m_pending.SpaceAtBack(kBlockUnits);
-    const size_t count = Read(units, kBlockBytes) / kBytesPerUnit; // an odd last byte is dropped
+    // No larger than the queue already is: once a first block sized to the
+    // file has been taken, the read that finds its end needs no new memory.
+    const size_t blockUnits = std::clamp<size_t>(m_pending.Capacity(), 1, kBlockBytes / kBytesPerUnit);
+    char16_t* units = m_pending.SpaceAtBack(blockUnits);
+    // An odd last byte is dropped.
+    const size_t count = Read(units, static_cast<uint32_t>(blockUnits * kBytesPerUnit)) / kBytesPerUnit;
     if (m_bBigEndian)
         std::transform(units, units + count, units, SwapBytes);
     // Only now, so that a read that throws leaves the queue as it was.
@@ -241,11 +259,9 @@ void CUTF16File::CopyWholeLinesOfQueue(CUTF16File& copy, std::u16string_view pre
     // it went in, so such lines are gathered into one run and written at once.
     const char16_t* runStart = first;
     const char16_t* lineStart = first;
-    const bool canSkip = prefix.size() >= 2;
     for (;;)
     {
-        if (canSkip)
-            lineStart = SkipPlainLines(lineStart, last, prefix);
+        lineStart = SkipPlainLines(lineStart, last, prefix);
         const char16_t* lineBreak = FindBreakOrNul(lineStart, last);
         // The unit after the break tells whether it is one unit or two.
         if (last - lineBreak < 2 || *lineBreak == kNul)

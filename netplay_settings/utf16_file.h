@@ -17,8 +17,9 @@
 class CUTF16File : public CStdioFile
 {
 public:
-    // Bytes a marked file is read and decoded in at a time. Which bytes a line
-    // is made of does not depend on it; how many system calls a file costs does.
+    // Bytes a marked file is read and decoded in at a time, at most; the first
+    // block holds the mark. Which units a line is made of does not depend on
+    // it; how many system calls a file costs does.
     static constexpr uint32_t kBlockBytes = SKIRMLET_UTF16_BLOCK_BYTES;
     static_assert(kBlockBytes % 2 == 0 && kBlockBytes >= 4, "a block holds whole code units");
 
@@ -52,14 +53,15 @@ public:
 private:
     // First in, first out, in one reused buffer: units are handed out from
     // the front, and those handed out are dropped when room is made for more.
-    // ReadString adds a block only once the queue is empty, so it holds little
-    // more than one block.
+    // Blocks are added only once the queue is empty, so it never holds more
+    // than one.
     class CCodeUnitQueue
     {
     public:
         bool IsEmpty() const { return m_nHead == m_nTail; }
         const char16_t* Front() const { return m_units.get() + m_nHead; }
         size_t Size() const { return m_nTail - m_nHead; }
+        size_t Capacity() const { return m_nCapacity; }
         void PopFront(size_t count) { m_nHead += count; }
         void Clear() { m_nHead = m_nTail = 0; }
         // Room for count more units behind the last, for the caller to fill;
@@ -74,7 +76,7 @@ private:
         size_t m_nTail = 0;
     };
 
-    void ReadByteOrderMark();
+    void ReadByteOrderMark(uint64_t length);
     // Decodes the next block of the file onto the end of m_pending.
     void FillPending();
     void ConsumeUnits(size_t count);

@@ -11,6 +11,7 @@ constexpr size_t kReadBufferSize = 64 * 1024;
 // Larger: a file system takes a few large writes at less cost per byte than
 // many smaller ones.
 constexpr size_t kWriteBufferSize = 256 * 1024;
+constexpr size_t kFirstWriteBufferSize = 16 * 1024;
 
 } // namespace
 
@@ -40,26 +41,19 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
     const uint32_t buffered = TakeFromReadBuffer(out, count);
     if (buffered == count)
         return count;
-    // A large read, or the rest of one the read-ahead has begun, goes straight
-    // into the caller's memory: through the buffer it would cost a copy, and
-    // every later large read would find the buffer part full again.
-    if (buffered > 0 || count >= kReadBufferSize)
+    // What the read-ahead of line reading cannot give goes straight into the
+    // caller's memory: through the buffer it would cost a copy.
+    try
     {
-        try
-        {
-            return buffered + ReadDirect(out + buffered, count - buffered);
-        }
-        catch (const CFileException&)
-        {
-            // A failed read takes nothing: the buffered bytes are read again next time.
-            m_nReadHead -= buffered;
-            m_nPosition -= buffered;
-            throw;
-        }
+        return buffered + ReadDirect(out + buffered, count - buffered);
     }
-    if (!FillReadBuffer())
-        return 0;
-    return TakeFromReadBuffer(out, count);
+    catch (const CFileException&)
+    {
+        // A failed read takes nothing: the buffered bytes are read again next time.
+        m_nReadHead -= buffered;
+        m_nPosition -= buffered;
+        throw;
+    }
 }
 
 void CFile::Write(const void* buffer, uint32_t count)
@@ -74,9 +68,8 @@ void CFile::Write(const void* buffer, uint32_t count)
     }
     else
     {
-        if (m_writeBuffer.empty())
-            m_writeBuffer.resize(kWriteBufferSize);
-        std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
+        ReserveWriteBuffer(m_nWriteUsed + count);
+        std::memcpy(m_writeBuffer.get() + m_nWriteUsed, buffer, count);
         m_nWriteUsed += count;
     }
     m_nPosition += count;
@@ -210,6 +203,20 @@ void CFile::WriteDirect(const uint8_t* buffer, uint32_t count)
         Throw(CFileException::diskFull, CFileException::kNoOsError);
 }
 
+void CFile::ReserveWriteBuffer(size_t size)
+{
+    if (size <= m_nWriteCapacity)
+        return;
+    // Grown by doubling and never cleared: a small file touches little memory.
+    const size_t capacity =
+        std::min(std::max({size, 2 * m_nWriteCapacity, kFirstWriteBufferSize}), kWriteBufferSize);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[capacity]);
+    if (m_nWriteUsed > 0)
+        std::memcpy(bytes.get(), m_writeBuffer.get(), m_nWriteUsed);
+    m_writeBuffer = std::move(bytes);
+    m_nWriteCapacity = capacity;
+}
+
 void CFile::WriteOutBuffer()
 {
     if (m_nWriteUsed == 0)
@@ -217,7 +224,7 @@ void CFile::WriteOutBuffer()
     // Whatever happens, these bytes are not offered twice.
     const auto count = static_cast<uint32_t>(m_nWriteUsed);
     m_nWriteUsed = 0;
-    WriteDirect(m_writeBuffer.data(), count);
+    WriteDirect(m_writeBuffer.get(), count);
 }
 
 void CFile::ThrowOsError(long lOsError) const

@@ -2,12 +2,14 @@
 // Every failure raises CFileException: an open names the file as passed, any
 // later operation names its full path.
 //
-// Reads and writes are buffered so that many small calls cost no system call
-// each; the position seen by callers is always the logical one, and buffered
-// writes reach the file by Flush, Close, Seek or a read at the latest.
+// Line reading reads ahead and writes are buffered, so that many small calls
+// cost no system call each; the position seen by callers is always the
+// logical one, and buffered writes reach the file by Flush, Close, Seek or a
+// read at the latest.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/file_exception.h"
@@ -42,7 +44,7 @@ public:
     bool IsOpen() const { return m_hFile != native_file::kNoHandle; }
 
     // Returns the number of bytes read; fewer than asked only at the end of the
-    // file. A large read goes straight into buffer, without a copy.
+    // file. Reads straight into buffer, past what line reading has read ahead.
     uint32_t Read(void* buffer, uint32_t count);
     void Write(const void* buffer, uint32_t count);
     uint64_t Seek(int64_t offset, SeekPosition origin);
@@ -81,6 +83,7 @@ private:
     void DropReadBuffer();
     uint32_t ReadDirect(uint8_t* buffer, uint32_t count);
     void WriteDirect(const uint8_t* buffer, uint32_t count);
+    void ReserveWriteBuffer(size_t size);
     void WriteOutBuffer();
     [[noreturn]] void ThrowOsError(long lOsError) const;
     [[noreturn]] void Throw(int cause, long lOsError) const;
@@ -93,6 +96,7 @@ private:
     size_t m_nReadHead = 0;
     // The first m_nWriteUsed bytes were written but not yet given to the
     // system; they end at m_nPosition.
-    std::vector<uint8_t> m_writeBuffer;
+    std::unique_ptr<uint8_t[]> m_writeBuffer;
+    size_t m_nWriteCapacity = 0;
     size_t m_nWriteUsed = 0;
 };

@@ -94,8 +94,8 @@ public:
     std::string Make()
     {
         const Encoding encoding = static_cast<Encoding>(Pick(3));
-        // The last: a marked file's first block begins after its mark.
-        const size_t boundaries[] = {4096, 8192, 64 * 1024, CUTF16File::kBlockBytes + 2};
+        // The last: the blocks a marked file is read in, its mark in the first.
+        const size_t boundaries[] = {4096, 8192, 64 * 1024, CUTF16File::kBlockBytes};
         const size_t size = boundaries[Pick(std::size(boundaries))] + Pick(13) - 6;
         std::string bytes;
         if (encoding == Encoding::eightBit)

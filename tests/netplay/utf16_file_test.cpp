@@ -27,8 +27,8 @@ struct UnicodeCase
     std::vector<CString> lines;
 };
 
-// Fills the first block read after the mark but for one unit.
-const CString kBlockOfX(CUTF16File::kBlockBytes / 2 - 1, u'x');
+// With the mark, fills the file's first block but for one unit.
+const CString kBlockOfX(CUTF16File::kBlockBytes / 2 - 2, u'x');
 const CString kLongerThanTwoBlocks(CUTF16File::kBlockBytes + 904, u'y');
 
 const UnicodeCase kUnicodeCases[] = {
