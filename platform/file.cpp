@@ -58,6 +58,8 @@ uint32_t CFile::Read(void* buffer, uint32_t count)
 
 void CFile::Write(const void* buffer, uint32_t count)
 {
+    if (count == 0)
+        return;
     if (!m_readBuffer.empty())
         DropReadBuffer();
     if (count > kWriteBufferSize - m_nWriteUsed)
