@@ -2,14 +2,17 @@
 // turn in every iteration of the same run: the copy (read, write, flush) and
 // the durable copy (the same, then renamed over the old file). The quickest
 // iteration of each is the figure least disturbed by other work on the
-// machine; the counters give those and their ratios:
+// machine; the median also shows what a typical iteration costs, since the
+// file system now and then frees a replaced file's pages almost for nothing.
+// The counters:
 //   update_ms, copy_ms, durable_ms          quickest iteration of each
 //   vs_copy, vs_durable                     update_ms / copy_ms, / durable_ms
+//   median_vs_copy, median_vs_durable       the same ratios of the medians
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
+#include <vector>
 
 #include "bench_files.h"
 #include "netplay_settings/netplay_port.h"
@@ -27,26 +30,38 @@ double MillisecondsOf(Action action)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double Median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double Quickest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)())
 {
     CBenchFolder folder;
     WriteLangFile(makeLines());
-    double update = std::numeric_limits<double>::infinity();
-    double copy = update;
-    double durable = update;
+    std::vector<double> update;
+    std::vector<double> copy;
+    std::vector<double> durable;
     for (auto _ : state)
     {
-        const double thisUpdate = MillisecondsOf([] { SetNetplayPort(kBenchPort); });
-        copy = std::min(copy, MillisecondsOf([] { CopyAndFlush(kLangFile, u"copy.txt"); }));
-        durable = std::min(durable, MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); }));
-        update = std::min(update, thisUpdate);
-        state.SetIterationTime(thisUpdate / 1000);
+        update.push_back(MillisecondsOf([] { SetNetplayPort(kBenchPort); }));
+        copy.push_back(MillisecondsOf([] { CopyAndFlush(kLangFile, u"copy.txt"); }));
+        durable.push_back(MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); }));
+        state.SetIterationTime(update.back() / 1000);
     }
-    state.counters["update_ms"] = update;
-    state.counters["copy_ms"] = copy;
-    state.counters["durable_ms"] = durable;
-    state.counters["vs_copy"] = update / copy;
-    state.counters["vs_durable"] = update / durable;
+    state.counters["update_ms"] = Quickest(update);
+    state.counters["copy_ms"] = Quickest(copy);
+    state.counters["durable_ms"] = Quickest(durable);
+    state.counters["vs_copy"] = Quickest(update) / Quickest(copy);
+    state.counters["vs_durable"] = Quickest(update) / Quickest(durable);
+    state.counters["median_vs_copy"] = Median(update) / Median(copy);
+    state.counters["median_vs_durable"] = Median(update) / Median(durable);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 // built for MinGW, so the timing is done here: rounds that each time the
 // update, the copy (read, write, flush) and the durable copy (the same, then
 // renamed over the old file) in turn with QueryPerformanceCounter. The
-// quickest round of each is the figure least disturbed by other work on the
-// machine; it is printed with the ratios, as the native benchmark's counters.
+// quickest round of each is printed with the ratios, and the ratios of the
+// medians, as the native benchmark's counters.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <vector>
 
 #include "bench_files.h"
 #include "netplay_settings/netplay_port.h"
@@ -19,10 +19,21 @@ namespace
 
 struct CFigures
 {
-    double update = std::numeric_limits<double>::infinity();
-    double copy = std::numeric_limits<double>::infinity();
-    double durable = std::numeric_limits<double>::infinity();
+    std::vector<double> update;
+    std::vector<double> copy;
+    std::vector<double> durable;
 };
+
+double Median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double Quickest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 double Milliseconds(LONGLONG ticks)
 {
@@ -46,7 +57,7 @@ CFigures Measure(const std::vector<CString>& lines, int rounds)
 {
     CBenchFolder folder;
     WriteLangFile(lines);
-    CFigures best;
+    CFigures figures;
     // One round more than counted: the first fills the caches.
     for (int round = 0; round <= rounds; ++round)
     {
@@ -55,25 +66,29 @@ CFigures Measure(const std::vector<CString>& lines, int rounds)
         const double durable = MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); });
         if (round == 0)
             continue;
-        best.update = std::min(best.update, update);
-        best.copy = std::min(best.copy, copy);
-        best.durable = std::min(best.durable, durable);
+        figures.update.push_back(update);
+        figures.copy.push_back(copy);
+        figures.durable.push_back(durable);
     }
-    return best;
+    return figures;
 }
 
-void Print(const char* name, int rounds, const CFigures& best)
+void Print(const char* name, int rounds, const CFigures& figures)
 {
-    std::printf("%-24s %6d %10.3f %10.3f %10.3f %8.2f %10.2f\n", name, rounds, best.update, best.copy,
-                best.durable, best.update / best.copy, best.update / best.durable);
+    const double update = Quickest(figures.update);
+    std::printf("%-24s %6d %10.3f %10.3f %10.3f %8.2f %10.2f %15.2f %17.2f\n", name, rounds, update,
+                Quickest(figures.copy), Quickest(figures.durable), update / Quickest(figures.copy),
+                update / Quickest(figures.durable), Median(figures.update) / Median(figures.copy),
+                Median(figures.update) / Median(figures.durable));
 }
 
 } // namespace
 
 int main()
 {
-    std::printf("%-24s %6s %10s %10s %10s %8s %10s\n", "file (quickest round)", "rounds", "update_ms",
-                "copy_ms", "durable_ms", "vs_copy", "vs_durable");
+    std::printf("%-24s %6s %10s %10s %10s %8s %10s %15s %17s\n", "file (quickest round)", "rounds",
+                "update_ms", "copy_ms", "durable_ms", "vs_copy", "vs_durable", "median_vs_copy",
+                "median_vs_durable");
     Print("typical_300_lines", 300, Measure(TypicalLines(), 300));
     Print("short_crlf_lines_10MiB", 40, Measure(ShortLinesOf10MiB(), 40));
     return 0;
