@@ -32,14 +32,12 @@ struct COpenFile
 };
 
 #ifdef _WIN32
-const CString kFolderPath = u"C:\\game\\";
 // Handles are pointers on Windows: each open file's record serves as its handle.
 native_file::Handle NewHandle(COpenFile* file)
 {
     return file;
 }
 #else
-const CString kFolderPath = u"/game/";
 int g_lastHandle = 2;
 native_file::Handle NewHandle(COpenFile*)
 {
@@ -87,7 +85,11 @@ constexpr long kBadSeek = EINVAL;
 
 } // namespace
 
-const CString kFolder = kFolderPath;
+#ifdef _WIN32
+const CString kFolder = u"C:\\game\\";
+#else
+const CString kFolder = u"/game/";
+#endif
 
 void Reset()
 {
