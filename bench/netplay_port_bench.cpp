@@ -1,134 +1,78 @@
-// SetNetplayPort against the cheapest thing that could replace the file:
-// copying it and flushing the copy to disk. Both are timed in each iteration
-// of the same run, and the ratio of their totals is reported as
-// "ratio_to_copy". The files live in a fresh folder under the system's temp
-// folder, or under $SKIRMLET_BENCH_DIR when that is set.
+// SetNetplayPort against the floor of any rewrite of the same file, timed in
+// turn in every iteration of the same run: the copy (read, write, flush) and
+// the durable copy (the same, then renamed over the old file). The quickest
+// iteration of each is the figure least disturbed by other work on the
+// machine; the median also shows what a typical iteration costs, since the
+// file system now and then frees a replaced file's pages almost for nothing.
+// The counters:
+//   update_ms, copy_ms, durable_ms          quickest iteration of each
+//   vs_copy, vs_durable                     update_ms / copy_ms, / durable_ms
+//   median_vs_copy, median_vs_durable       the same ratios of the medians
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "netplay_settings/netplay_port.h"
-#include "netplay_settings/utf16_file.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
-const CString kPort = u"7000";
+using Clock = std::chrono::steady_clock;
 
-class BenchFolder
+template <typename Action>
+double MillisecondsOf(Action action)
 {
-public:
-    BenchFolder() : m_previous(fs::current_path())
-    {
-        const char* base = std::getenv("SKIRMLET_BENCH_DIR");
-        m_folder = (base ? fs::path(base) : fs::temp_directory_path()) /
-                   ("skirmlet-bench-" + std::to_string(std::random_device()()));
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
-    }
-    ~BenchFolder()
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
-
-private:
-    fs::path m_previous;
-    fs::path m_folder;
-};
-
-// Written with the port already set, so every update leaves the same bytes
-// and each iteration starts from the same file.
-void WriteLangFile(const std::vector<CString>& lines)
-{
-    CUTF16File file(kLangFile, CFile::modeCreate | CFile::modeWrite);
-    for (const CString& line : lines)
-    {
-        file.WriteUnicodeString(line);
-        file.WriteUnicodeString(u"\r\n");
-    }
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-CString Ascii(const std::string& text)
+double Median(std::vector<double> times)
 {
-    return CString(text.begin(), text.end());
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
 }
 
-// About what the netplay tool ships: numbered settings and messages.
-std::vector<CString> TypicalLines()
+double Quickest(const std::vector<double>& times)
 {
-    std::vector<CString> lines;
-    for (int key = 1; key <= 300; ++key)
-    {
-        lines.push_back(key == 106
-                            ? u"106=" + kPort
-                            : Ascii(std::to_string(key) + "=Message text of setting " + std::to_string(key)));
-    }
-    return lines;
-}
-
-std::vector<CString> ShortLinesOf10MiB()
-{
-    constexpr size_t kTargetBytes = 10 * 1024 * 1024;
-    std::vector<CString> lines = {u"106=" + kPort};
-    size_t bytes = 2;
-    for (int key = 0; bytes < kTargetBytes; ++key)
-    {
-        lines.push_back(Ascii(std::to_string(key % 1000) + "=x"));
-        bytes += (lines.back().size() + 2) * 2;
-    }
-    return lines;
-}
-
-void CopyAndFlush(const CString& from, const CString& to)
-{
-    CFile source(from, CFile::modeRead);
-    CFile copy(to, CFile::modeCreate | CFile::modeWrite);
-    std::vector<char> buffer(64 * 1024);
-    while (const uint32_t count = source.Read(buffer.data(), static_cast<uint32_t>(buffer.size())))
-        copy.Write(buffer.data(), count);
-    copy.Flush();
+    return *std::min_element(times.begin(), times.end());
 }
 
 void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)())
 {
-    BenchFolder folder;
+    CBenchFolder folder;
     WriteLangFile(makeLines());
-    using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double> updateTime{0};
-    std::chrono::duration<double> copyTime{0};
+    std::vector<double> update;
+    std::vector<double> copy;
+    std::vector<double> durable;
     for (auto _ : state)
     {
-        const auto start = Clock::now();
-        SetNetplayPort(kPort);
-        const auto updated = Clock::now();
-        CopyAndFlush(kLangFile, u"copy.txt");
-        const auto copied = Clock::now();
-        updateTime += updated - start;
-        copyTime += copied - updated;
-        state.SetIterationTime(std::chrono::duration<double>(updated - start).count());
+        update.push_back(MillisecondsOf([] { SetNetplayPort(kBenchPort); }));
+        copy.push_back(MillisecondsOf([] { CopyAndFlush(kLangFile, u"copy.txt"); }));
+        durable.push_back(MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); }));
+        state.SetIterationTime(update.back() / 1000);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copyTime.count() * 1000 / iterations;
-    state.counters["ratio_to_copy"] = updateTime.count() / copyTime.count();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size("lang_0.txt")));
+    state.counters["update_ms"] = Quickest(update);
+    state.counters["copy_ms"] = Quickest(copy);
+    state.counters["durable_ms"] = Quickest(durable);
+    state.counters["vs_copy"] = Quickest(update) / Quickest(copy);
+    state.counters["vs_durable"] = Quickest(update) / Quickest(durable);
+    state.counters["median_vs_copy"] = Median(update) / Median(copy);
+    state.counters["median_vs_durable"] = Median(update) / Median(durable);
 }
 
 } // namespace
 
 BENCHMARK_CAPTURE(UpdateVersusCopy, typical_300_lines, TypicalLines)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK_CAPTURE(UpdateVersusCopy, short_crlf_lines_10MiB, ShortLinesOf10MiB)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Any bytes as the netplay tool's file: read line by line with CUTF16File,
 // then rewritten by SetNetplayPort. The rewritten file must read back as the
-// same lines with the port set. Runs in a private folder, on a RAM disk when
-// there is one, since every update flushes its copy to disk.
+// same lines with the port set, and the copy made in runs of lines must be
+// byte for byte the copy made one line at a time. Runs in a private folder,
+// on a RAM disk when there is one, since every update flushes its copy to
+// disk. The build reads in tiny blocks, so that inputs cross many of them.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ std::string g_scratchFolder;
 
 void RemoveScratchFolder()
 {
-    for (const char* name : {"lang_0.txt", "lang_0_temp.txt"})
+    for (const char* name : {"lang_0.txt", "lang_0_temp.txt", "copy.txt"})
         unlink((g_scratchFolder + "/" + name).c_str());
     rmdir(g_scratchFolder.c_str());
 }
@@ -45,6 +47,31 @@ void WriteWholeFile(const CString& name, const uint8_t* data, size_t size)
 {
     CFile file(name, CFile::modeCreate | CFile::modeWrite);
     file.Write(data, static_cast<uint32_t>(size));
+}
+
+std::string ReadWholeFile(const CString& name)
+{
+    CFile file(name, CFile::modeRead);
+    std::string bytes(file.GetLength(), '\0');
+    bytes.resize(file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return bytes;
+}
+
+// Copies kLangFile with the port set, in runs of lines or one line at a time;
+// returns the copy's bytes and where the reader stopped.
+std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
+{
+    int32_t bytePos = 0;
+    {
+        CUTF16File source(kLangFile, CFile::modeRead);
+        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
+        if (inRuns)
+            source.CopyLines(copy, kKeyPrefix, kKeyPrefix + kValue);
+        else
+            source.CopyLinesOneByOne(copy, kKeyPrefix, kKeyPrefix + kValue);
+        bytePos = source.GetBytePos();
+    }
+    return {ReadWholeFile(u"copy.txt"), bytePos};
 }
 
 std::vector<CString> ReadLines(const CString& name)
@@ -88,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CString> expected = ReadLines(kLangFile);
     for (CString& line : expected)
         line = AsReadBack(line);
+
+    if (CopyWithPortSet(true) != CopyWithPortSet(false))
+    {
+        std::fprintf(stderr, "the copy in runs of lines differs from the copy line by line\n");
+        abort();
+    }
 
     SetNetplayPort(kValue);
 

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "netplay_settings/plain_lines.h"
 
 namespace
 {
 
-constexpr uint32_t kBlockSize = 4096;
 constexpr uint32_t kBytesPerUnit = 2;
 constexpr char16_t kLineFeed = 0x000A;
 constexpr char16_t kCarriageReturn = 0x000D;
 constexpr char16_t kNul = 0x0000;
+constexpr std::u16string_view kLineBreak = u"\r\n";
 constexpr std::array<uint8_t, 2> kLittleEndianMark = {0xFF, 0xFE};
 constexpr std::array<uint8_t, 2> kBigEndianMark = {0xFE, 0xFF};
+// CFile counts bytes in 32 bits; a longer text is written in pieces of this many units.
+constexpr size_t kMaxUnitsPerWrite = size_t{1} << 30;
 
 // Code units are moved between memory and file as they lie in memory, which
 // is the file's little-endian order on every machine this program runs on.
@@ -26,6 +31,32 @@ char16_t SwapBytes(char16_t unit)
 bool IsLineBreak(char16_t unit)
 {
     return unit == kCarriageReturn || unit == kLineFeed;
+}
+
+// The first NUL, CR or LF from first on, or last.
+const char16_t* FindBreakOrNul(const char16_t* first, const char16_t* last)
+{
+    for (const char16_t* unit = first; unit != last; ++unit)
+    {
+        // By far the most units are above CR: one comparison settles them.
+        if (*unit <= kCarriageReturn && (IsLineBreak(*unit) || *unit == kNul))
+            return unit;
+    }
+    return last;
+}
+
+bool BeginsWith(const char16_t* text, const char16_t* textEnd, std::u16string_view prefix)
+{
+    if (static_cast<size_t>(textEnd - text) < prefix.size())
+        return false;
+    // A loop rather than memcmp: the prefix is a few units, and most lines
+    // differ at the first.
+    for (char16_t unit : prefix)
+    {
+        if (*text++ != unit)
+            return false;
+    }
+    return true;
 }
 
 // Appends the units before the first line break to line, leaving out NUL
@@ -50,55 +81,81 @@ const char16_t* AppendTextUnits(CString& line, const char16_t* first, const char
     return unit;
 }
 
+void WriteLine(CUTF16File& copy, std::u16string_view line, std::u16string_view prefix,
+               std::u16string_view replacement)
+{
+    copy.WriteUnicodeString(line.substr(0, prefix.size()) == prefix ? replacement : line);
+    copy.WriteUnicodeString(kLineBreak);
+}
+
 } // namespace
 
-void CUTF16File::CCodeUnitQueue::Clear()
+char16_t* CUTF16File::CCodeUnitQueue::SpaceAtBack(size_t count)
 {
-    m_units.clear();
+    const size_t size = Size();
+    if (size + count > m_nCapacity)
+    {
+        const size_t capacity = std::max(size + count, 2 * m_nCapacity);
+        std::unique_ptr<char16_t[]> units(new char16_t[capacity]); // no need to clear what is overwritten
+        std::copy(Front(), Front() + size, units.get());
+        m_units = std::move(units);
+        m_nCapacity = capacity;
+    }
+    else if (m_nHead > 0)
+    {
+        std::memmove(m_units.get(), Front(), size * sizeof(char16_t));
+    }
     m_nHead = 0;
-}
-
-char16_t* CUTF16File::CCodeUnitQueue::AppendSpace(size_t count)
-{
-    m_units.erase(m_units.begin(), m_units.begin() + static_cast<std::ptrdiff_t>(m_nHead));
-    m_nHead = 0;
-    m_units.resize(m_units.size() + count);
-    return m_units.data() + m_units.size() - count;
-}
-
-void CUTF16File::CCodeUnitQueue::DropBack(size_t count)
-{
-    m_units.resize(m_units.size() - count);
+    m_nTail = size;
+    return m_units.get() + m_nTail;
 }
 
 CUTF16File::CUTF16File(const CString& fileName, unsigned openFlags) : CStdioFile(fileName, openFlags)
 {
-    if ((openFlags & modeWrite) == 0 && GetLength() >= kBytesPerUnit)
-        ReadByteOrderMark();
+    if ((openFlags & modeWrite) != 0)
+        return;
+    const uint64_t length = GetLength();
+    if (length >= kBytesPerUnit)
+        ReadByteOrderMark(length);
 }
 
-void CUTF16File::ReadByteOrderMark()
+void CUTF16File::ReadByteOrderMark(uint64_t length)
 {
-    std::array<uint8_t, 2> mark = {};
-    m_nBytePos += static_cast<int32_t>(Read(mark.data(), kBytesPerUnit));
-    m_bUnicode = mark == kLittleEndianMark || mark == kBigEndianMark;
-    m_bBigEndian = mark == kBigEndianMark;
+    // The mark comes with the file's first block, in one system call, into a
+    // queue no larger than the file.
+    const uint32_t firstBlock = static_cast<uint32_t>(std::min<uint64_t>(length + length % 2, kBlockBytes));
+    char16_t* units = m_pending.SpaceAtBack(firstBlock / kBytesPerUnit);
+    const uint32_t count = Read(units, firstBlock);
+    const auto startsWith = [&](const std::array<uint8_t, 2>& mark)
+    { return count >= kBytesPerUnit && std::memcmp(units, mark.data(), kBytesPerUnit) == 0; };
+    m_bBigEndian = startsWith(kBigEndianMark);
+    m_bUnicode = m_bBigEndian || startsWith(kLittleEndianMark);
     if (!m_bUnicode)
     {
-        m_nBytePos = 0;
+        // No mark: the file is read again from its start, as 8-bit text.
         Seek(0, begin);
+        return;
     }
+    const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
+    if (m_bBigEndian)
+        std::transform(units, units + unitCount, units, SwapBytes);
+    m_pending.Append(unitCount);
+    m_pending.PopFront(1); // the mark itself
+    m_nBytePos = kBytesPerUnit;
 }
 
 void CUTF16File::FillPending()
 {
-    constexpr size_t kBlockUnits = kBlockSize / kBytesPerUnit;
-    char16_t* units = m_pending.AppendSpace(kBlockUnits);
-    const uint32_t count = Read(units, kBlockSize);
-    const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
-    m_pending.DropBack(kBlockUnits - unitCount);
+    // No larger than the queue already is: once a first block sized to the
+    // file has been taken, the read that finds its end needs no new memory.
+    const size_t blockUnits = std::clamp<size_t>(m_pending.Capacity(), 1, kBlockBytes / kBytesPerUnit);
+    char16_t* units = m_pending.SpaceAtBack(blockUnits);
+    // An odd last byte is dropped.
+    const size_t count = Read(units, static_cast<uint32_t>(blockUnits * kBytesPerUnit)) / kBytesPerUnit;
     if (m_bBigEndian)
-        std::transform(units, units + unitCount, units, SwapBytes);
+        std::transform(units, units + count, units, SwapBytes);
+    // Only now, so that a read that throws leaves the queue as it was.
+    m_pending.Append(count);
 }
 
 void CUTF16File::ConsumeUnits(size_t count)
@@ -151,9 +208,79 @@ uint64_t CUTF16File::SeekAndReset(int32_t offset, SeekPosition origin)
     return position;
 }
 
-void CUTF16File::WriteUnicodeString(const CString& text)
+void CUTF16File::WriteUnicodeString(std::u16string_view text)
 {
     if (GetPosition() == 0)
         Write(kLittleEndianMark.data(), kBytesPerUnit);
-    Write(text.data(), static_cast<uint32_t>(text.size() * kBytesPerUnit));
+    while (!text.empty())
+    {
+        const size_t units = std::min(text.size(), kMaxUnitsPerWrite);
+        Write(text.data(), static_cast<uint32_t>(units * kBytesPerUnit));
+        text.remove_prefix(units);
+    }
+}
+
+void CUTF16File::CopyLinesOneByOne(CUTF16File& copy, std::u16string_view prefix,
+                                   std::u16string_view replacement)
+{
+    CString line;
+    while (ReadString(line))
+        WriteLine(copy, line, prefix, replacement);
+}
+
+void CUTF16File::CopyLines(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement)
+{
+    if (!m_bUnicode)
+    {
+        CopyLinesOneByOne(copy, prefix, replacement);
+        return;
+    }
+    CString line;
+    for (;;)
+    {
+        if (m_pending.IsEmpty())
+            FillPending();
+        if (m_pending.IsEmpty())
+            return;
+        CopyWholeLinesOfQueue(copy, prefix, replacement);
+        // The queue now starts with a line that runs past its end or holds a
+        // NUL; ReadString knows how to finish it.
+        if (!m_pending.IsEmpty() && ReadString(line))
+            WriteLine(copy, line, prefix, replacement);
+    }
+}
+
+void CUTF16File::CopyWholeLinesOfQueue(CUTF16File& copy, std::u16string_view prefix,
+                                       std::u16string_view replacement)
+{
+    const char16_t* const first = m_pending.Front();
+    const char16_t* const last = first + m_pending.Size();
+    // A line that ends in CR LF, holds no NUL and is not replaced comes out as
+    // it went in, so such lines are gathered into one run and written at once.
+    const char16_t* runStart = first;
+    const char16_t* lineStart = first;
+    for (;;)
+    {
+        lineStart = SkipPlainLines(lineStart, last, prefix);
+        const char16_t* lineBreak = FindBreakOrNul(lineStart, last);
+        // The unit after the break tells whether it is one unit or two.
+        if (last - lineBreak < 2 || *lineBreak == kNul)
+            break;
+        const char16_t* nextLine = lineBreak + (IsLineBreak(lineBreak[1]) ? 2 : 1);
+        const bool crLf = lineBreak[0] == kCarriageReturn && lineBreak[1] == kLineFeed;
+        const bool replaced = BeginsWith(lineStart, lineBreak, prefix);
+        if (replaced || !crLf)
+        {
+            const char16_t* runEnd = replaced ? lineStart : lineBreak;
+            copy.WriteUnicodeString(std::u16string_view(runStart, static_cast<size_t>(runEnd - runStart)));
+            if (replaced)
+                copy.WriteUnicodeString(replacement);
+            copy.WriteUnicodeString(kLineBreak);
+            runStart = nextLine;
+        }
+        lineStart = nextLine;
+    }
+    if (lineStart != runStart)
+        copy.WriteUnicodeString(std::u16string_view(runStart, static_cast<size_t>(lineStart - runStart)));
+    ConsumeUnits(static_cast<size_t>(lineStart - first));
 }

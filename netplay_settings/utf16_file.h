@@ -4,13 +4,25 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string_view>
 
 #include "platform/stdio_file.h"
+
+// The fuzzer builds with tiny blocks, so that its small inputs cross many of them.
+#ifndef SKIRMLET_UTF16_BLOCK_BYTES
+#define SKIRMLET_UTF16_BLOCK_BYTES (256 * 1024)
+#endif
 
 class CUTF16File : public CStdioFile
 {
 public:
+    // Bytes a marked file is read and decoded in at a time, at most; the first
+    // block holds the mark. Which units a line is made of does not depend on
+    // it; how many system calls a file costs does.
+    static constexpr uint32_t kBlockBytes = SKIRMLET_UTF16_BLOCK_BYTES;
+    static_assert(kBlockBytes % 2 == 0 && kBlockBytes >= 4, "a block holds whole code units");
+
     // Opens fileName with the CFile open flags; a file opened for reading is
     // checked for a byte-order mark. Raises CFileException when the open fails.
     CUTF16File(const CString& fileName, unsigned openFlags);
@@ -24,38 +36,53 @@ public:
     uint64_t SeekAndReset(int32_t offset, SeekPosition origin);
 
     // Writes the code units little-endian, preceded by the mark when the file
-    // position is 0. Adds no line break.
-    void WriteUnicodeString(const CString& text);
+    // position is 0. Adds no line break. Any length is written whole.
+    void WriteUnicodeString(std::u16string_view text);
+
+    // Writes every line not yet read to copy, each followed by CR LF, with
+    // replacement in place of every line that begins with prefix. Gives the
+    // bytes and the state of CopyLinesOneByOne, but copies a marked file
+    // straight from the decoded block, many lines per write.
+    void CopyLines(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement);
+    // The same, one ReadString and its WriteUnicodeString calls per line.
+    void CopyLinesOneByOne(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement);
 
     // The byte offset of the next code unit ReadString hands out, mark included.
     int32_t GetBytePos() const { return m_nBytePos; }
 
 private:
     // First in, first out, in one reused buffer: units are handed out from
-    // the front, and those handed out are dropped when new ones are added.
-    // ReadString adds a block only once the queue is empty, so it never holds
-    // more than one block.
+    // the front, and those handed out are dropped when room is made for more.
+    // Blocks are added only once the queue is empty, so it never holds more
+    // than one.
     class CCodeUnitQueue
     {
     public:
-        bool IsEmpty() const { return m_nHead == m_units.size(); }
-        const char16_t* Front() const { return m_units.data() + m_nHead; }
-        size_t Size() const { return m_units.size() - m_nHead; }
+        bool IsEmpty() const { return m_nHead == m_nTail; }
+        const char16_t* Front() const { return m_units.get() + m_nHead; }
+        size_t Size() const { return m_nTail - m_nHead; }
+        size_t Capacity() const { return m_nCapacity; }
         void PopFront(size_t count) { m_nHead += count; }
-        void Clear();
-        // Room for count more units at the back, to be filled by the caller.
-        char16_t* AppendSpace(size_t count);
-        void DropBack(size_t count);
+        void Clear() { m_nHead = m_nTail = 0; }
+        // Room for count more units behind the last, for the caller to fill;
+        // they join the queue only with Append.
+        char16_t* SpaceAtBack(size_t count);
+        void Append(size_t count) { m_nTail += count; }
 
     private:
-        std::vector<char16_t> m_units;
+        std::unique_ptr<char16_t[]> m_units;
+        size_t m_nCapacity = 0;
         size_t m_nHead = 0;
+        size_t m_nTail = 0;
     };
 
-    void ReadByteOrderMark();
+    void ReadByteOrderMark(uint64_t length);
     // Decodes the next block of the file onto the end of m_pending.
     void FillPending();
     void ConsumeUnits(size_t count);
+    // Copies the lines that lie whole in m_pending, up to the first that does
+    // not or that holds a NUL unit.
+    void CopyWholeLinesOfQueue(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement);
 
     bool m_bUnicode = false;
     bool m_bBigEndian = false;

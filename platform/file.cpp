@@ -7,22 +7,27 @@ namespace
 {
 
 // Large enough that a system call is rare, small enough to stay in cache.
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kReadBufferSize = 64 * 1024;
+// Larger: a file system takes a few large writes at less cost per byte than
+// many smaller ones.
+constexpr size_t kWriteBufferSize = 256 * 1024;
+constexpr size_t kFirstWriteBufferSize = 16 * 1024;
 
 } // namespace
 
-CFile::CFile() : m_hFile(native_file::kNoHandle) {}
-
-CFile::CFile(const CString& fileName, unsigned openFlags) : CFile()
+CFile::CFile(const CString& fileName, unsigned openFlags)
 {
-    Open(fileName, openFlags);
+    // Resolved first: once the handle is ours, nothing in here may throw.
+    m_strFilePath = native_file::FullPath(fileName);
+    if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, m_hFile))
+        CFileException::ThrowOsError(native_file::LastOsError(), fileName);
 }
 
 CFile::~CFile()
 {
     try
     {
-        CFile::Close(); // a derived class is already gone here
+        Close();
     }
     catch (const CFileException&)
     {
@@ -30,52 +35,43 @@ CFile::~CFile()
     }
 }
 
-void CFile::Open(const CString& fileName, unsigned openFlags)
-{
-    CFile::Close(); // also called while constructing, before any override exists
-    native_file::Handle handle = native_file::kNoHandle;
-    if (!native_file::Open(fileName, (openFlags & modeWrite) != 0, (openFlags & modeCreate) != 0, handle))
-        CFileException::ThrowOsError(native_file::LastOsError(), fileName);
-    m_hFile = handle;
-    m_strFileName = fileName;
-    m_strFilePath = native_file::FullPath(fileName);
-    m_nPosition = 0;
-}
-
 uint32_t CFile::Read(void* buffer, uint32_t count)
 {
     auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count)
+    const uint32_t buffered = TakeFromReadBuffer(out, count);
+    if (buffered == count)
+        return count;
+    // What the read-ahead of line reading cannot give goes straight into the
+    // caller's memory: through the buffer it would cost a copy.
+    try
     {
-        if (m_nReadHead == m_readBuffer.size() && count - done >= kBufferSize)
-            return done + ReadDirect(out + done, count - done);
-        if (m_nReadHead == m_readBuffer.size() && !FillReadBuffer())
-            break;
-        const size_t chunk = std::min<size_t>(count - done, m_readBuffer.size() - m_nReadHead);
-        std::memcpy(out + done, m_readBuffer.data() + m_nReadHead, chunk);
-        m_nReadHead += chunk;
-        m_nPosition += chunk;
-        done += static_cast<uint32_t>(chunk);
+        return buffered + ReadDirect(out + buffered, count - buffered);
     }
-    return done;
+    catch (const CFileException&)
+    {
+        // A failed read takes nothing: the buffered bytes are read again next time.
+        m_nReadHead -= buffered;
+        m_nPosition -= buffered;
+        throw;
+    }
 }
 
 void CFile::Write(const void* buffer, uint32_t count)
 {
+    if (count == 0)
+        return;
     if (!m_readBuffer.empty())
         DropReadBuffer();
-    if (count > kBufferSize - m_nWriteUsed)
+    if (count > kWriteBufferSize - m_nWriteUsed)
         WriteOutBuffer();
-    if (count >= kBufferSize)
+    if (count >= kWriteBufferSize)
     {
         WriteDirect(static_cast<const uint8_t*>(buffer), count);
     }
     else
     {
-        if (m_writeBuffer.empty())
-            m_writeBuffer.resize(kBufferSize);
-        std::memcpy(m_writeBuffer.data() + m_nWriteUsed, buffer, count);
+        ReserveWriteBuffer(m_nWriteUsed + count);
+        std::memcpy(m_writeBuffer.get() + m_nWriteUsed, buffer, count);
         m_nWriteUsed += count;
     }
     m_nPosition += count;
@@ -155,13 +151,24 @@ bool CFile::ReleaseHandle(long& closeError)
     return closed;
 }
 
+uint32_t CFile::TakeFromReadBuffer(uint8_t* buffer, uint32_t count)
+{
+    const size_t chunk = std::min<size_t>(count, m_readBuffer.size() - m_nReadHead);
+    if (chunk == 0)
+        return 0;
+    std::memcpy(buffer, m_readBuffer.data() + m_nReadHead, chunk);
+    m_nReadHead += chunk;
+    m_nPosition += chunk;
+    return static_cast<uint32_t>(chunk);
+}
+
 bool CFile::FillReadBuffer()
 {
     WriteOutBuffer();
-    m_readBuffer.resize(kBufferSize);
+    m_readBuffer.resize(kReadBufferSize);
     m_nReadHead = 0;
     uint32_t bytesRead = 0;
-    const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kBufferSize, bytesRead);
+    const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kReadBufferSize, bytesRead);
     m_readBuffer.resize(ok ? bytesRead : 0);
     if (!ok)
         Throw(CFileException::genericException, native_file::LastOsError());
@@ -198,6 +205,20 @@ void CFile::WriteDirect(const uint8_t* buffer, uint32_t count)
         Throw(CFileException::diskFull, CFileException::kNoOsError);
 }
 
+void CFile::ReserveWriteBuffer(size_t size)
+{
+    if (size <= m_nWriteCapacity)
+        return;
+    // Grown by doubling and never cleared: a small file touches little memory.
+    const size_t capacity =
+        std::min(std::max({size, 2 * m_nWriteCapacity, kFirstWriteBufferSize}), kWriteBufferSize);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[capacity]);
+    if (m_nWriteUsed > 0)
+        std::memcpy(bytes.get(), m_writeBuffer.get(), m_nWriteUsed);
+    m_writeBuffer = std::move(bytes);
+    m_nWriteCapacity = capacity;
+}
+
 void CFile::WriteOutBuffer()
 {
     if (m_nWriteUsed == 0)
@@ -205,7 +226,7 @@ void CFile::WriteOutBuffer()
     // Whatever happens, these bytes are not offered twice.
     const auto count = static_cast<uint32_t>(m_nWriteUsed);
     m_nWriteUsed = 0;
-    WriteDirect(m_writeBuffer.data(), count);
+    WriteDirect(m_writeBuffer.get(), count);
 }
 
 void CFile::ThrowOsError(long lOsError) const

@@ -2,12 +2,14 @@
 // Every failure raises CFileException: an open names the file as passed, any
 // later operation names its full path.
 //
-// Reads and writes are buffered so that many small calls cost no system call
-// each; the position seen by callers is always the logical one, and buffered
-// writes reach the file by Flush, Close, Seek or a read at the latest.
+// Line reading reads ahead and writes are buffered, so that many small calls
+// cost no system call each; the position seen by callers is always the
+// logical one, and buffered writes reach the file by Flush, Close, Seek or a
+// read at the latest.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/file_exception.h"
@@ -32,7 +34,6 @@ public:
         end = 2
     };
 
-    CFile();
     // Opens at once; raises CFileException when that fails.
     CFile(const CString& fileName, unsigned openFlags);
     CFile(const CFile&) = delete;
@@ -40,10 +41,10 @@ public:
     // Closes a file left open, writing out what is buffered; never raises.
     virtual ~CFile();
 
-    void Open(const CString& fileName, unsigned openFlags);
     bool IsOpen() const { return m_hFile != native_file::kNoHandle; }
 
-    // Returns the number of bytes read; fewer than asked only at the end of the file.
+    // Returns the number of bytes read; fewer than asked only at the end of the
+    // file. Reads straight into buffer, past what line reading has read ahead.
     uint32_t Read(void* buffer, uint32_t count);
     void Write(const void* buffer, uint32_t count);
     uint64_t Seek(int64_t offset, SeekPosition origin);
@@ -51,10 +52,7 @@ public:
     uint64_t GetLength();
     // Writes out what is buffered and makes the system put it on disk.
     void Flush();
-    virtual void Close();
-
-    const CString& GetFileName() const { return m_strFileName; }
-    const CString& GetFilePath() const { return m_strFilePath; }
+    void Close();
 
     // Puts the file fromName in place of toName in one atomic step, replacing
     // toName if it exists; raises CFileException naming toName when that fails.
@@ -81,15 +79,16 @@ protected:
 private:
     bool ReleaseHandle(long& closeError);
     bool FillReadBuffer();
+    uint32_t TakeFromReadBuffer(uint8_t* buffer, uint32_t count);
     void DropReadBuffer();
     uint32_t ReadDirect(uint8_t* buffer, uint32_t count);
     void WriteDirect(const uint8_t* buffer, uint32_t count);
+    void ReserveWriteBuffer(size_t size);
     void WriteOutBuffer();
     [[noreturn]] void ThrowOsError(long lOsError) const;
     [[noreturn]] void Throw(int cause, long lOsError) const;
 
-    native_file::Handle m_hFile;
-    CString m_strFileName;
+    native_file::Handle m_hFile = native_file::kNoHandle;
     CString m_strFilePath;
     uint64_t m_nPosition = 0;
     // Bytes read ahead from the system; m_nPosition is at m_nReadHead.
@@ -97,6 +96,7 @@ private:
     size_t m_nReadHead = 0;
     // The first m_nWriteUsed bytes were written but not yet given to the
     // system; they end at m_nPosition.
-    std::vector<uint8_t> m_writeBuffer;
+    std::unique_ptr<uint8_t[]> m_writeBuffer;
+    size_t m_nWriteCapacity = 0;
     size_t m_nWriteUsed = 0;
 };

@@ -7,7 +7,6 @@
 class CStdioFile : public CFile
 {
 public:
-    CStdioFile() = default;
     CStdioFile(const CString& fileName, unsigned openFlags) : CFile(fileName, openFlags) {}
 
     // Reads one line into line, without its line break. CR LF counts as one

@@ -8,7 +8,7 @@ using CFileTest = ScratchFolderTest;
 
 TEST_F(CFileTest, BufferedWritesKeepTheLogicalPosition)
 {
-    const std::string big(100000, 'q'); // more than one write buffer
+    const std::string big(300000, 'q'); // more than one write buffer
     {
         CFile file(u"out.bin", CFile::modeCreate | CFile::modeWrite);
         file.Write("abc", 3);

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
 #include "test_support.h"
 
 namespace
@@ -93,8 +94,9 @@ public:
     std::string Make()
     {
         const Encoding encoding = static_cast<Encoding>(Pick(3));
-        const size_t boundaries[] = {4096, 8192, 64 * 1024};
-        const size_t size = boundaries[Pick(3)] + Pick(13) - 6;
+        // The last: the blocks a marked file is read in, its mark in the first.
+        const size_t boundaries[] = {4096, 8192, 64 * 1024, CUTF16File::kBlockBytes};
+        const size_t size = boundaries[Pick(std::size(boundaries))] + Pick(13) - 6;
         std::string bytes;
         if (encoding == Encoding::eightBit)
         {
@@ -114,6 +116,8 @@ private:
 
     CString UnicodePiece()
     {
+        // Whole plain lines too, some beginning like the port line, so that
+        // runs of lines a copy takes over unchanged occur.
         const CString pieces[] = {u"\r",
                                   u"\n",
                                   u"\r\n",
@@ -125,7 +129,9 @@ private:
                                   u"\xD83D\xDE00",
                                   u"\x0A0D",
                                   u"\x0D0A",
-                                  CString(40, u'w')};
+                                  CString(40, u'w'),
+                                  u"\r\n12=text\r\n",
+                                  u"\r\n10=x\r\n"};
         return pieces[Pick(std::size(pieces))];
     }
 
@@ -142,6 +148,23 @@ private:
     std::mt19937 m_random{20240611};
 };
 
+// Copies lang_0.txt to copy.txt with the port set, in runs of lines or one
+// line at a time; returns the copy and where the reader stopped.
+std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
+{
+    int32_t bytePos = 0;
+    {
+        CUTF16File source(kLangFile, CFile::modeRead);
+        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
+        if (inRuns)
+            source.CopyLines(copy, u"106=", u"106=7000");
+        else
+            source.CopyLinesOneByOne(copy, u"106=", u"106=7000");
+        bytePos = source.GetBytePos();
+    }
+    return {ReadBytes("copy.txt"), bytePos};
+}
+
 using PropertyTest = ScratchFolderTest;
 
 TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
@@ -156,9 +179,12 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
 
         const std::vector<CString> lines = ReadAllLines(kLangFile);
         ASSERT_EQ(lines, expected) << "iteration " << iteration;
+        // Compared whole rather than printed: the files are large.
+        ASSERT_TRUE(CopyWithPortSet(true) == CopyWithPortSet(false)) << "iteration " << iteration;
 
         SetNetplayPort(u"7000");
-        ASSERT_EQ(ReadBytes("lang_0.txt"), ReferenceRewrite(expected, u"7000")) << "iteration " << iteration;
+        ASSERT_TRUE(ReadBytes("lang_0.txt") == ReferenceRewrite(expected, u"7000"))
+            << "iteration " << iteration;
     }
 }
 

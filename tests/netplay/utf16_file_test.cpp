@@ -1,5 +1,9 @@
 #include <array>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
 #include "netplay_settings/utf16_file.h"
 #include "test_support.h"
 
@@ -23,7 +27,9 @@ struct UnicodeCase
     std::vector<CString> lines;
 };
 
-const CString kBlockOfX(2047, u'x'); // with the mark, fills a 4096-byte block but one unit
+// With the mark, fills the file's first block but for one unit.
+const CString kBlockOfX(CUTF16File::kBlockBytes / 2 - 2, u'x');
+const CString kLongerThanTwoBlocks(CUTF16File::kBlockBytes + 904, u'y');
 
 const UnicodeCase kUnicodeCases[] = {
     {"CR LF after each line", u"a\r\nb\r\n", {u"a", u"b"}},
@@ -43,7 +49,7 @@ const UnicodeCase kUnicodeCases[] = {
     {"LF LF split by the block boundary", kBlockOfX + u"\n\nb", {kBlockOfX, u"b"}},
     {"lone CR ending the block", kBlockOfX + u"\rb", {kBlockOfX, u"b"}},
     {"block ends right after a break", kBlockOfX.substr(1) + u"\r\n\r\nb", {kBlockOfX.substr(1), u"", u"b"}},
-    {"line longer than two blocks", CString(5000, u'y') + u"\r\nz", {CString(5000, u'y'), u"z"}},
+    {"line longer than two blocks", kLongerThanTwoBlocks + u"\r\nz", {kLongerThanTwoBlocks, u"z"}},
 };
 
 TEST_F(CUTF16FileTest, ReadsLinesOfBothByteOrders)
@@ -179,6 +185,24 @@ TEST_F(CUTF16FileTest, WritesMarkOnlyAtTheStart)
         EXPECT_EQ(ReadBytes("out.txt"), testCase.bytes) << testCase.name;
     }
 }
+
+#ifndef _WIN32
+// 2^31 units make 2^32 bytes, one more than a 32-bit count can hold. They
+// come from pages never written, and /dev/null does not read them, so the
+// test costs neither memory nor time.
+TEST_F(CUTF16FileTest, WritesATextTooLongForA32BitByteCountWhole)
+{
+    constexpr size_t kUnits = size_t{1} << 31;
+    void* pages = mmap(nullptr, kUnits * 2, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    {
+        CUTF16File file(u"/dev/null", CFile::modeCreate | CFile::modeWrite);
+        file.WriteUnicodeString(std::u16string_view(static_cast<const char16_t*>(pages), kUnits));
+        EXPECT_EQ(file.GetPosition(), 2 + uint64_t{kUnits} * 2);
+    }
+    munmap(pages, kUnits * 2);
+}
+#endif
 
 TEST_F(CUTF16FileTest, OpenedForWritingIsNeverMarked)
 {

@@ -1,0 +1,91 @@
+#include "bench_files.h"
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
+
+namespace fs = std::filesystem;
+
+const CString kBenchPort = u"7000";
+
+namespace
+{
+
+CString Ascii(const std::string& text)
+{
+    return CString(text.begin(), text.end());
+}
+
+} // namespace
+
+CBenchFolder::CBenchFolder() : m_previous(fs::current_path())
+{
+    const char* base = std::getenv("SKIRMLET_BENCH_DIR");
+    m_folder = (base ? fs::path(base) : fs::temp_directory_path()) /
+               ("skirmlet-bench-" + std::to_string(std::random_device()()));
+    fs::create_directories(m_folder);
+    fs::current_path(m_folder);
+}
+
+CBenchFolder::~CBenchFolder()
+{
+    std::error_code ignored;
+    fs::current_path(m_previous, ignored);
+    fs::remove_all(m_folder, ignored);
+}
+
+std::vector<CString> TypicalLines()
+{
+    std::vector<CString> lines;
+    for (int key = 1; key <= 300; ++key)
+    {
+        lines.push_back(key == kPortKey
+                            ? u"106=" + kBenchPort
+                            : Ascii(std::to_string(key) + "=Message text of setting " + std::to_string(key)));
+    }
+    return lines;
+}
+
+std::vector<CString> ShortLinesOf10MiB()
+{
+    constexpr size_t kTargetBytes = 10 * 1024 * 1024;
+    std::vector<CString> lines = {u"106=" + kBenchPort};
+    size_t bytes = 2;
+    for (int key = 0; bytes < kTargetBytes; ++key)
+    {
+        lines.push_back(key % 1000 == kPortKey ? u"106=" + kBenchPort
+                                               : Ascii(std::to_string(key % 1000) + "=x"));
+        bytes += (lines.back().size() + 2) * 2;
+    }
+    return lines;
+}
+
+void WriteLangFile(const std::vector<CString>& lines)
+{
+    CUTF16File file(kLangFile, CFile::modeCreate | CFile::modeWrite);
+    for (const CString& line : lines)
+    {
+        file.WriteUnicodeString(line);
+        file.WriteUnicodeString(u"\r\n");
+    }
+}
+
+void CopyAndFlush(const CString& from, const CString& to)
+{
+    // Reused, so that no round pays for fresh pages.
+    static std::vector<char> buffer(256 * 1024);
+    CFile source(from, CFile::modeRead);
+    CFile copy(to, CFile::modeCreate | CFile::modeWrite);
+    while (const uint32_t count = source.Read(buffer.data(), static_cast<uint32_t>(buffer.size())))
+        copy.Write(buffer.data(), count);
+    copy.Flush();
+}
+
+void DurableCopy(const CString& from, const CString& through)
+{
+    CopyAndFlush(from, through);
+    CFile::RenameOver(through, from);
+}

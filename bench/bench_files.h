@@ -1,0 +1,42 @@
+// What both benchmarks time: the files SetNetplayPort is run on and the
+// cheapest ways to replace such a file, in a scratch folder of their own.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/wide_string.h"
+
+// The port every benchmark writes; the files already hold it, so every
+// update leaves the same bytes and each round starts from the same file.
+extern const CString kBenchPort;
+
+// A fresh folder made the working directory, under $SKIRMLET_BENCH_DIR or
+// the system's temp folder; the previous one comes back and the folder goes.
+class CBenchFolder
+{
+public:
+    CBenchFolder();
+    ~CBenchFolder();
+    CBenchFolder(const CBenchFolder&) = delete;
+    CBenchFolder& operator=(const CBenchFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+
+// About what the netplay tool ships: 300 numbered settings and messages.
+std::vector<CString> TypicalLines();
+// 10 MiB of lines like "123=x".
+std::vector<CString> ShortLinesOf10MiB();
+
+// Writes the lines as lang_0.txt, UTF-16LE with CR LF.
+void WriteLangFile(const std::vector<CString>& lines);
+
+// The floor of any rewrite: read the file whole, write it whole to a new
+// file and flush that to disk.
+void CopyAndFlush(const CString& from, const CString& to);
+// The same copy made durable the way the update is: then also put in the
+// old file's place in one step (on Linux with the folder synced).
+void DurableCopy(const CString& from, const CString& through);

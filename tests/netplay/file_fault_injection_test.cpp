@@ -1,0 +1,180 @@
+// Every kind of file call failing at each point of the port update, on the
+// in-memory file calls of fake_native_file: the cause raised and the file it
+// names, no handle left open, and lang_0.txt either the old file or the
+// whole new one, on disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fake_native_file.h"
+#include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
+#include "platform/file_exception.h"
+
+namespace
+{
+
+using fake_native_file::Call;
+
+// UTF-16LE lines long enough for several block reads and buffer writes.
+std::string MarkedFile(const char16_t* portValue)
+{
+    const size_t bytes = std::max<size_t>(4 * CUTF16File::kBlockBytes, 1 << 20);
+    std::u16string text;
+    for (int key = 0; text.size() * 2 < bytes; ++key)
+    {
+        text += key == 500 ? std::u16string(u"106=") + portValue : u"200=some message text";
+        text += u"\r\n";
+    }
+    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+const std::string kMarkedOld = MarkedFile(u"77");
+const std::string kMarkedNew = MarkedFile(u"88");
+const std::string kEightBitOld = "105=x\r\n106=77\r\n";
+const std::string kEightBitNew = "\xFF\xFE" + std::string("1\0"
+                                                          "0\0"
+                                                          "5\0"
+                                                          "=\0"
+                                                          "x\0"
+                                                          "\r\0\n\0"
+                                                          "1\0"
+                                                          "0\0"
+                                                          "6\0"
+                                                          "=\0"
+                                                          "8\0"
+                                                          "8\0"
+                                                          "\r\0\n\0",
+                                                          30);
+
+enum class Named
+{
+    langAsPassed,
+    tempAsPassed,
+    langPath,
+    tempPath,
+};
+
+struct FaultCase
+{
+    Call call;
+    int n;
+    bool eightBit;
+    int cause; // CFileException::none: the update succeeds
+    Named named;
+};
+
+const FaultCase kFaultCases[] = {
+    {Call::open, 1, false, CFileException::accessDenied, Named::langAsPassed},
+    {Call::open, 2, false, CFileException::accessDenied, Named::tempAsPassed},
+    {Call::length, 1, false, CFileException::hardIO, Named::langPath},
+    {Call::read, 1, false, CFileException::genericException, Named::langPath}, // the mark
+    {Call::read, 2, false, CFileException::genericException, Named::langPath},
+    {Call::read, 3, false, CFileException::genericException, Named::langPath},
+    {Call::read, 4, false, CFileException::genericException, Named::langPath},
+    {Call::read, 1, true, CFileException::genericException, Named::langPath},
+    {Call::read, 2, true, CFileException::genericException, Named::langPath},
+    {Call::seek, 1, true, CFileException::badSeek, Named::langPath}, // back to the start of an 8-bit file
+    {Call::write, 1, false, CFileException::diskFull, Named::tempPath},
+    {Call::write, 2, false, CFileException::diskFull, Named::tempPath},
+    {Call::write, 1, true, CFileException::diskFull, Named::tempPath},
+    {Call::shortWrite, 1, false, CFileException::diskFull, Named::tempPath},
+    {Call::shortWrite, 2, false, CFileException::diskFull, Named::tempPath},
+    {Call::flush, 1, false, CFileException::hardIO, Named::tempPath},
+    {Call::close, 1, false, CFileException::hardIO, Named::langPath},
+    {Call::close, 2, false, CFileException::hardIO, Named::tempPath},
+    {Call::rename, 1, false, CFileException::accessDenied, Named::langAsPassed},
+    {Call::rename, 1, true, CFileException::accessDenied, Named::langAsPassed},
+    // Armed past the last call of its kind: nothing fails.
+    {Call::write, 1000, false, CFileException::none, Named::langAsPassed},
+    {Call::read, 1000, true, CFileException::none, Named::langAsPassed},
+};
+
+const char* NameOf(Call call)
+{
+    const char* names[] = {"open", "length", "read",  "write", "short write",
+                           "seek", "flush",  "close", "rename"};
+    return names[static_cast<int>(call)];
+}
+
+CString ExpectedName(Named named)
+{
+    switch (named)
+    {
+    case Named::langAsPassed:
+        return kLangFile;
+    case Named::tempAsPassed:
+        return kLangTempFile;
+    case Named::langPath:
+        return fake_native_file::kFolder + kLangFile;
+    case Named::tempPath:
+        return fake_native_file::kFolder + kLangTempFile;
+    }
+    return CString();
+}
+
+class FaultInjectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fake_native_file::Reset(); }
+    void TearDown() override { fake_native_file::Reset(); }
+};
+
+TEST_F(FaultInjectionTest, EveryFailedCallNamesItsCauseClosesEverythingAndKeepsTheFileWhole)
+{
+    for (const FaultCase& fault : kFaultCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << NameOf(fault.call) << " #" << fault.n << (fault.eightBit ? " on an 8-bit file" : ""));
+        const std::string& before = fault.eightBit ? kEightBitOld : kMarkedOld;
+        const std::string& after = fault.eightBit ? kEightBitNew : kMarkedNew;
+        fake_native_file::Reset();
+        fake_native_file::PutFile(kLangFile, before);
+        fake_native_file::FailCall(fault.call, fault.n);
+
+        int cause = CFileException::none;
+        try
+        {
+            SetNetplayPort(u"88");
+        }
+        catch (const CFileException& error)
+        {
+            cause = error.m_cause;
+            EXPECT_EQ(error.m_strFileName, ExpectedName(fault.named));
+            const long osError = fault.call == Call::shortWrite ? CFileException::kNoOsError
+                                                                : fake_native_file::ErrorOf(fault.call);
+            EXPECT_EQ(error.m_lOsError, osError);
+        }
+        EXPECT_EQ(cause, fault.cause);
+        EXPECT_EQ(fake_native_file::OpenHandleCount(), 0);
+        // Compared as a whole, not printed: the files are large.
+        const std::string bytes = fake_native_file::BytesOf(kLangFile);
+        const bool isOld = bytes == before;
+        const bool isNew = bytes == after;
+        EXPECT_TRUE(isOld || isNew) << "lang_0.txt is neither the old file nor the whole new one";
+        EXPECT_EQ(isNew, fault.cause == CFileException::none);
+        EXPECT_TRUE(fake_native_file::IsOnDisk(kLangFile));
+    }
+}
+
+// A block read that fails leaves what was decoded and the byte counter as
+// they were: the next call goes on from the same place.
+TEST_F(FaultInjectionTest, FailedBlockReadLeavesQueueAndBytePositionAsTheyWere)
+{
+    fake_native_file::PutFile(u"text.txt", std::string("\xFF\xFE"
+                                                       "a\0\r\0\n\0b\0",
+                                                       10));
+    CUTF16File file(u"text.txt", CFile::modeRead);
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, u"a");
+
+    fake_native_file::FailCall(Call::read, 1); // the read that looks past b
+    EXPECT_THROW(file.ReadString(line), CFileException);
+    EXPECT_EQ(file.GetBytePos(), 10);
+
+    EXPECT_FALSE(file.ReadString(line));
+    EXPECT_EQ(file.GetBytePos(), 10);
+}
+
+} // namespace
