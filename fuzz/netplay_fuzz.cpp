@@ -15,6 +15,7 @@
 
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
+#include "tests/support/netplay_files.h"
 
 namespace
 {
@@ -49,14 +50,6 @@ void WriteWholeFile(const CString& name, const uint8_t* data, size_t size)
     file.Write(data, static_cast<uint32_t>(size));
 }
 
-std::string ReadWholeFile(const CString& name)
-{
-    CFile file(name, CFile::modeRead);
-    std::string bytes(file.GetLength(), '\0');
-    bytes.resize(file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
-    return bytes;
-}
-
 // Copies kLangFile with the port set, in runs of lines or one line at a time;
 // returns the copy's bytes and where the reader stopped.
 std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
@@ -71,17 +64,7 @@ std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
             source.CopyLinesOneByOne(copy, kKeyPrefix, kKeyPrefix + kValue);
         bytePos = source.GetBytePos();
     }
-    return {ReadWholeFile(u"copy.txt"), bytePos};
-}
-
-std::vector<CString> ReadLines(const CString& name)
-{
-    CUTF16File file(name, CFile::modeRead);
-    std::vector<CString> lines;
-    CString line;
-    while (file.ReadString(line))
-        lines.push_back(line);
-    return lines;
+    return {ReadBytes("copy.txt"), bytePos};
 }
 
 // A CR kept inside an 8-bit line becomes a line break once the line is
@@ -112,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnterScratchFolder();
     WriteWholeFile(kLangFile, data, size);
-    std::vector<CString> expected = ReadLines(kLangFile);
+    std::vector<CString> expected = ReadAllLines(kLangFile);
     for (CString& line : expected)
         line = AsReadBack(line);
 
@@ -124,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SetNetplayPort(kValue);
 
-    if (ReadsBackLineForLine(expected) && ReadLines(kLangFile) != expected)
+    if (ReadsBackLineForLine(expected) && ReadAllLines(kLangFile) != expected)
     {
         std::fprintf(stderr, "rewritten file does not read back as the same lines\n");
         abort();

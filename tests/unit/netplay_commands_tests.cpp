@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "launch/commands.h"
 #include "launch/program_starter.h"
 #include "platform/file_exception.h"
-#include "tests/netplay/test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {
@@ -100,21 +101,15 @@ INSTANTIATE_TEST_SUITE_P(Addresses, JoinTest,
 TEST_F(NetplayCommandsTest, AFileErrorStopsTheCommandBeforeAnythingStarts)
 {
     std::filesystem::remove("lang_0.txt");
-    for (int command = 0; command < 2; ++command)
+    const std::function<void()> commands[] = {
+        [] { HostGame(u"EFZdotNET_EX-5.exe", u"88"); },
+        [] { JoinGame(u"EFZdotNET_EX-5.exe", u"127.0.0.1", u"88"); },
+    };
+    for (const auto& command : commands)
     {
-        try
-        {
-            if (command == 0)
-                HostGame(u"EFZdotNET_EX-5.exe", u"88");
-            else
-                JoinGame(u"EFZdotNET_EX-5.exe", u"127.0.0.1", u"88");
-            ADD_FAILURE() << "no error raised";
-        }
-        catch (const CFileException& error)
-        {
-            EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-            EXPECT_EQ(error.GetErrorMessage(), u"lang_0.txt was not found.");
-        }
+        const CFileException error = ExpectFileError(command);
+        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(error.GetErrorMessage(), u"lang_0.txt was not found.");
     }
     EXPECT_TRUE(g_starts.empty());
     EXPECT_FALSE(Exists("lang_0_temp.txt"));

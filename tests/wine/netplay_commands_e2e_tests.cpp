@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
-#include "tests/netplay/test_support.h"
+#include "tests/support/netplay_files.h"
 #include "tests/wine/launcher_session.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "netplay_settings/netplay_port.h"
 #include "platform/file.h"
 #include "platform/file_exception.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {
@@ -36,20 +36,6 @@ class FileFaultTest : public ScratchFolderTest
 {
 protected:
     void SetUp() override { WriteBytes("lang_0.txt", kOriginal); }
-
-    CFileException UpdateExpectingError()
-    {
-        try
-        {
-            SetNetplayPort(u"88");
-        }
-        catch (const CFileException& error)
-        {
-            return error;
-        }
-        ADD_FAILURE() << "the update raised no error";
-        return CFileException();
-    }
 
     const std::string kOriginal = MarkedUtf16(u"105=x\r\n106=77\r\n", Encoding::littleEndian);
 };
@@ -136,16 +122,10 @@ TEST_F(FileFaultTest, ReadOnlyFilesLeaveTheFileOldOrNewButWhole)
 
 TEST_F(FileFaultTest, MissingFolderIsABadPath)
 {
-    try
-    {
-        CFile file(u"no_such_folder\\lang_0.txt", CFile::modeRead);
-        FAIL() << "opened a file in a missing folder";
-    }
-    catch (const CFileException& error)
-    {
-        EXPECT_EQ(error.m_cause, CFileException::badPath);
-        EXPECT_EQ(error.GetErrorMessage(), u"no_such_folder\\lang_0.txt contains an invalid path.");
-    }
+    const CFileException error =
+        ExpectFileError([&] { CFile file(u"no_such_folder\\lang_0.txt", CFile::modeRead); });
+    EXPECT_EQ(error.m_cause, CFileException::badPath);
+    EXPECT_EQ(error.GetErrorMessage(), u"no_such_folder\\lang_0.txt contains an invalid path.");
 }
 
 } // namespace

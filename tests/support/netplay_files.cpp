@@ -1,50 +1,13 @@
-#include "test_support.h"
+#include "tests/support/netplay_files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 
 #include "netplay_settings/utf16_file.h"
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-fs::path MakeFreshFolder()
-{
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (;;)
-    {
-        const fs::path candidate =
-            fs::temp_directory_path() / ("skirmlet-netplay-" + std::to_string(random()));
-        if (fs::create_directory(candidate))
-            return candidate;
-    }
-}
-
-} // namespace
-
-ScratchFolderTest::ScratchFolderTest() : m_folder(MakeFreshFolder()), m_previousFolder(fs::current_path())
-{
-    fs::current_path(m_folder);
-    // Resolved as the system reports it (the temp folder may be reached by a link).
-    m_folder = fs::current_path();
-}
-
-ScratchFolderTest::~ScratchFolderTest()
-{
-    std::error_code ignored;
-    fs::current_path(m_previousFolder, ignored);
-    fs::remove_all(m_folder, ignored);
-}
-
-CString ScratchFolderTest::FullPathOf(const std::string& name) const
-{
-    return (m_folder / name).u16string();
-}
 
 std::string ReadBytes(const std::string& name)
 {

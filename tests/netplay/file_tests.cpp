@@ -1,5 +1,5 @@
 #include "platform/stdio_file.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {
@@ -65,16 +65,9 @@ TEST_F(CFileTest, SeekFailureNamesTheFullPath)
 {
     WriteBytes("in.txt", "abc");
     CFile file(u"in.txt", CFile::modeRead);
-    try
-    {
-        file.Seek(-10, CFile::begin);
-        FAIL() << "seek before the start succeeded";
-    }
-    catch (const CFileException& error)
-    {
-        EXPECT_EQ(error.m_cause, CFileException::badSeek);
-        EXPECT_EQ(error.GetErrorMessage(), u"Seek failed on " + FullPathOf("in.txt"));
-    }
+    const CFileException error = ExpectFileError([&] { file.Seek(-10, CFile::begin); });
+    EXPECT_EQ(error.m_cause, CFileException::badSeek);
+    EXPECT_EQ(error.GetErrorMessage(), u"Seek failed on " + FullPathOf("in.txt"));
 }
 
 TEST_F(CFileTest, OpeningAFolderIsDenied)
@@ -82,15 +75,8 @@ TEST_F(CFileTest, OpeningAFolderIsDenied)
     std::filesystem::create_directory("folder");
     for (unsigned flags : {0u, CFile::modeCreate | CFile::modeWrite})
     {
-        try
-        {
-            CFile file(u"folder", flags);
-            FAIL() << "opened a folder with flags " << flags;
-        }
-        catch (const CFileException& error)
-        {
-            EXPECT_EQ(error.GetErrorMessage(), u"Access to folder was denied.") << "flags " << flags;
-        }
+        const CFileException error = ExpectFileError([&] { CFile file(u"folder", flags); });
+        EXPECT_EQ(error.GetErrorMessage(), u"Access to folder was denied.") << "flags " << flags;
     }
 }
 
@@ -112,17 +98,10 @@ TEST_F(CFileTest, ReadFailureIsGenericWithTheFullPath)
     std::filesystem::create_symlink("/proc/self/mem", "mem.txt");
     CStdioFile file(u"mem.txt", CFile::modeRead);
     CString line;
-    try
-    {
-        file.ReadString(line);
-        FAIL() << "reading succeeded";
-    }
-    catch (const CFileException& error)
-    {
-        EXPECT_EQ(error.m_cause, CFileException::genericException);
-        EXPECT_EQ(error.GetErrorMessage(),
-                  u"An unknown error occurred while accessing " + FullPathOf("mem.txt") + u".");
-    }
+    const CFileException error = ExpectFileError([&] { file.ReadString(line); });
+    EXPECT_EQ(error.m_cause, CFileException::genericException);
+    EXPECT_EQ(error.GetErrorMessage(),
+              u"An unknown error occurred while accessing " + FullPathOf("mem.txt") + u".");
 }
 #endif
 

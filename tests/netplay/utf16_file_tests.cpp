@@ -5,7 +5,7 @@
 #endif
 
 #include "netplay_settings/utf16_file.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {
@@ -214,16 +214,9 @@ TEST_F(CUTF16FileTest, OpenedForWritingIsNeverMarked)
 
 TEST_F(CUTF16FileTest, OpenFailureNamesTheFileAsPassed)
 {
-    try
-    {
-        CUTF16File file(u"missing.txt", CFile::modeRead);
-        FAIL() << "opened a missing file";
-    }
-    catch (const CFileException& error)
-    {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.GetErrorMessage(), u"missing.txt was not found.");
-    }
+    const CFileException error = ExpectFileError([&] { CUTF16File file(u"missing.txt", CFile::modeRead); });
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(error.GetErrorMessage(), u"missing.txt was not found.");
 }
 
 } // namespace

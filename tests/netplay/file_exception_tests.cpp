@@ -1,6 +1,6 @@
 #include "platform/file_exception.h"
 #include "platform/format_message.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -79,17 +79,10 @@ TEST(CFileExceptionTest, MapsSystemErrorsByMeaning)
 
 TEST(CFileExceptionTest, ThrowOsErrorKeepsNumberAndName)
 {
-    try
-    {
-        CFileException::ThrowOsError(12345678, u"x.txt");
-        FAIL() << "nothing was raised";
-    }
-    catch (const CFileException& error)
-    {
-        EXPECT_EQ(error.m_cause, CFileException::genericException);
-        EXPECT_EQ(error.m_lOsError, 12345678);
-        EXPECT_EQ(error.m_strFileName, u"x.txt");
-    }
+    const CFileException error = ExpectFileError([&] { CFileException::ThrowOsError(12345678, u"x.txt"); });
+    EXPECT_EQ(error.m_cause, CFileException::genericException);
+    EXPECT_EQ(error.m_lOsError, 12345678);
+    EXPECT_EQ(error.m_strFileName, u"x.txt");
 }
 
 TEST(FormatMessageNumberTest, FillsDecimalInserts)

@@ -1,4 +1,4 @@
-#include "fake_native_file.h"
+#include "tests/support/fake_native_file.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {

@@ -1,31 +1,12 @@
-// Helpers shared by the netplay tests: a scratch working folder, raw file
-// bytes and the three encodings of the netplay tool's file.
+// The netplay tool's file as tests see it: raw bytes, the three encodings,
+// and the lines CUTF16File reads. Needs no test framework, so the fuzzer
+// shares it.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/wide_string.h"
-
-// A fresh empty folder made the working directory for one test; the previous
-// working directory comes back and the folder is removed afterwards.
-class ScratchFolderTest : public ::testing::Test
-{
-protected:
-    ScratchFolderTest();
-    ~ScratchFolderTest() override;
-
-    // The absolute path a file of this folder is reported under.
-    CString FullPathOf(const std::string& name) const;
-
-    std::filesystem::path m_folder;
-
-private:
-    std::filesystem::path m_previousFolder;
-};
 
 // Bytes are kept in std::string: any value 0..255 per char.
 std::string ReadBytes(const std::string& name);

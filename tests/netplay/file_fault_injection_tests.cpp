@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "fake_native_file.h"
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
 #include "platform/file_exception.h"
+#include "tests/support/fake_native_file.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/file_exception.h"
-#include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -15,24 +15,7 @@
 namespace
 {
 
-class SetNetplayPortTest : public ScratchFolderTest
-{
-protected:
-    // Runs the update and returns the error it raised; fails the test if none.
-    CFileException UpdateExpectingError(const CString& value = u"88")
-    {
-        try
-        {
-            SetNetplayPort(value);
-        }
-        catch (const CFileException& error)
-        {
-            return error;
-        }
-        ADD_FAILURE() << "the update raised no error";
-        return CFileException();
-    }
-};
+using SetNetplayPortTest = ScratchFolderTest;
 
 std::string Rewritten(const CString& text)
 {
