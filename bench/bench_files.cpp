@@ -1,5 +1,7 @@
 #include "bench_files.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -88,4 +90,58 @@ void DurableCopy(const CString& from, const CString& through)
 {
     CopyAndFlush(from, through);
     CFile::RenameOver(through, from);
+}
+
+namespace
+{
+
+template <typename Action>
+double MillisecondsOf(Action action)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+} // namespace
+
+void CRoundTimes::TimeOneRound()
+{
+    // What one kind of work leaves behind (pages to free, a journal to
+    // commit) falls on the next, so each kind goes first in turn.
+    const size_t first = m_update.size() % 3;
+    for (size_t step = 0; step < 3; ++step)
+    {
+        switch ((first + step) % 3)
+        {
+        case 0:
+            m_update.push_back(MillisecondsOf([] { SetNetplayPort(kBenchPort); }));
+            break;
+        case 1:
+            m_copy.push_back(MillisecondsOf([] { CopyAndFlush(kLangFile, u"copy.txt"); }));
+            break;
+        case 2:
+            m_durable.push_back(MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); }));
+            break;
+        }
+    }
+}
+
+double Quickest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+double Median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double MedianRatio(const std::vector<double>& update, const std::vector<double>& floor)
+{
+    std::vector<double> ratios(update.size());
+    std::transform(update.begin(), update.end(), floor.begin(), ratios.begin(), std::divides<>());
+    return Median(ratios);
 }

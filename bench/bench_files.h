@@ -40,3 +40,22 @@ void CopyAndFlush(const CString& from, const CString& to);
 // The same copy made durable the way the update is: then also put in the
 // old file's place in one step (on Linux with the folder synced).
 void DurableCopy(const CString& from, const CString& through);
+
+// Milliseconds of each kind of work, one entry per round. A round times the
+// update, the copy and the durable copy right after one another, so the
+// three see much the same state of the machine.
+struct CRoundTimes
+{
+    std::vector<double> m_update;
+    std::vector<double> m_copy;
+    std::vector<double> m_durable;
+
+    void TimeOneRound();
+};
+
+double Quickest(const std::vector<double>& times);
+double Median(std::vector<double> times);
+// The median over rounds of update / floor, each round's update set against
+// the floor timed beside it: what a slow moment of the machine or of the file
+// system does to one round cancels out, and an odd round does not count.
+double MedianRatio(const std::vector<double>& update, const std::vector<double>& floor);

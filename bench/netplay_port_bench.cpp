@@ -1,67 +1,37 @@
 // SetNetplayPort against the floor of any rewrite of the same file, timed in
 // turn in every iteration of the same run: the copy (read, write, flush) and
-// the durable copy (the same, then renamed over the old file). The quickest
-// iteration of each is the figure least disturbed by other work on the
-// machine; the median also shows what a typical iteration costs, since the
-// file system now and then frees a replaced file's pages almost for nothing.
-// The counters:
-//   update_ms, copy_ms, durable_ms          quickest iteration of each
-//   vs_copy, vs_durable                     update_ms / copy_ms, / durable_ms
-//   median_vs_copy, median_vs_durable       the same ratios of the medians
+// the durable copy (the same, then renamed over the old file). The counters:
+//   vs_copy, vs_durable           the median over iterations of update / floor,
+//                                 each iteration against its own floor
+//   update_ms, copy_ms, durable_ms   the median iteration of each
+//   quickest_vs_copy, quickest_vs_durable   the quickest update over the
+//                                 quickest floor; the file system now and then
+//                                 frees a replaced file's pages almost for
+//                                 nothing, which makes these the noisier figures
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
 #include "bench_files.h"
-#include "netplay_settings/netplay_port.h"
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Action>
-double MillisecondsOf(Action action)
-{
-    const auto start = Clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
-
-double Quickest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
 
 void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)())
 {
     CBenchFolder folder;
     WriteLangFile(makeLines());
-    std::vector<double> update;
-    std::vector<double> copy;
-    std::vector<double> durable;
+    CRoundTimes times;
     for (auto _ : state)
     {
-        update.push_back(MillisecondsOf([] { SetNetplayPort(kBenchPort); }));
-        copy.push_back(MillisecondsOf([] { CopyAndFlush(kLangFile, u"copy.txt"); }));
-        durable.push_back(MillisecondsOf([] { DurableCopy(kLangFile, u"durable.txt"); }));
-        state.SetIterationTime(update.back() / 1000);
+        times.TimeOneRound();
+        state.SetIterationTime(times.m_update.back() / 1000);
     }
-    state.counters["update_ms"] = Quickest(update);
-    state.counters["copy_ms"] = Quickest(copy);
-    state.counters["durable_ms"] = Quickest(durable);
-    state.counters["vs_copy"] = Quickest(update) / Quickest(copy);
-    state.counters["vs_durable"] = Quickest(update) / Quickest(durable);
-    state.counters["median_vs_copy"] = Median(update) / Median(copy);
-    state.counters["median_vs_durable"] = Median(update) / Median(durable);
+    state.counters["vs_copy"] = MedianRatio(times.m_update, times.m_copy);
+    state.counters["vs_durable"] = MedianRatio(times.m_update, times.m_durable);
+    state.counters["update_ms"] = Median(times.m_update);
+    state.counters["copy_ms"] = Median(times.m_copy);
+    state.counters["durable_ms"] = Median(times.m_durable);
+    state.counters["quickest_vs_copy"] = Quickest(times.m_update) / Quickest(times.m_copy);
+    state.counters["quickest_vs_durable"] = Quickest(times.m_update) / Quickest(times.m_durable);
 }
 
 } // namespace
