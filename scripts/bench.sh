@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
 shift || true
 
-echo "== native (Google Benchmark; counters: quickest iteration of each, and the ratios)"
+echo "== native (Google Benchmark; vs_ counters: median over iterations of update / floor)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSKIRMLET_BENCH=ON -DSKIRMLET_TESTS=OFF -DSKIRMLET_FUZZ=OFF >/dev/null
 cmake --build "$build" --target netplay_bench -j2 >/dev/null
 "$build/bench/netplay_bench" --benchmark_counters_tabular=true "$@"
