@@ -136,6 +136,27 @@ bool Fail(int error)
     return false;
 }
 
+// Calls transfer(offset, remaining) until count bytes have moved or it moves
+// none (the end of the file, or a device that takes no more); an interrupted
+// call is made again.
+template <typename Transfer>
+bool TransferAll(uint32_t count, uint32_t& transferred, Transfer transfer)
+{
+    transferred = 0;
+    while (transferred < count)
+    {
+        const ssize_t moved = transfer(transferred, count - transferred);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0)
+            return false;
+        if (moved == 0)
+            break;
+        transferred += static_cast<uint32_t>(moved);
+    }
+    return true;
+}
+
 } // namespace
 
 const Handle kNoHandle = -1;
@@ -168,37 +189,16 @@ bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
 
 bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 {
-    bytesRead = 0;
-    while (bytesRead < count)
-    {
-        const ssize_t got = ::read(handle, static_cast<char*>(buffer) + bytesRead, count - bytesRead);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytesRead += static_cast<uint32_t>(got);
-    }
-    return true;
+    return TransferAll(count, bytesRead,
+                       [&](uint32_t offset, uint32_t remaining)
+                       { return ::read(handle, static_cast<char*>(buffer) + offset, remaining); });
 }
 
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten)
 {
-    bytesWritten = 0;
-    while (bytesWritten < count)
-    {
-        const ssize_t put =
-            ::write(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return false;
-        if (put == 0)
-            break;
-        bytesWritten += static_cast<uint32_t>(put);
-    }
-    return true;
+    return TransferAll(count, bytesWritten,
+                       [&](uint32_t offset, uint32_t remaining)
+                       { return ::write(handle, static_cast<const char*>(buffer) + offset, remaining); });
 }
 
 bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)

@@ -6,6 +6,29 @@
 namespace native_file
 {
 
+namespace
+{
+
+// Calls transfer(offset, remaining, moved) until count bytes have moved or
+// it moves none (the end of the file, or a device that takes no more).
+template <typename Transfer>
+bool TransferAll(uint32_t count, uint32_t& transferred, Transfer transfer)
+{
+    transferred = 0;
+    while (transferred < count)
+    {
+        DWORD moved = 0;
+        if (!transfer(transferred, count - transferred, moved))
+            return false;
+        if (moved == 0)
+            break;
+        transferred += moved;
+    }
+    return true;
+}
+
+} // namespace
+
 const Handle kNoHandle = INVALID_HANDLE_VALUE;
 
 long LastOsError()
@@ -27,33 +50,25 @@ bool Open(const CString& name, bool forWriting, bool create, Handle& handle)
 
 bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
 {
-    bytesRead = 0;
-    while (bytesRead < count)
-    {
-        DWORD got = 0;
-        if (!ReadFile(handle, static_cast<char*>(buffer) + bytesRead, count - bytesRead, &got, nullptr))
-            return GetLastError() == ERROR_HANDLE_EOF;
-        if (got == 0)
-            break;
-        bytesRead += got;
-    }
-    return true;
+    // A read at the end of the file may fail with ERROR_HANDLE_EOF: that is
+    // the end, not an error.
+    return TransferAll(count, bytesRead,
+                       [&](uint32_t offset, uint32_t remaining, DWORD& moved)
+                       {
+                           return ReadFile(handle, static_cast<char*>(buffer) + offset, remaining, &moved,
+                                           nullptr) ||
+                                  GetLastError() == ERROR_HANDLE_EOF;
+                       });
 }
 
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten)
 {
-    bytesWritten = 0;
-    while (bytesWritten < count)
-    {
-        DWORD put = 0;
-        if (!WriteFile(handle, static_cast<const char*>(buffer) + bytesWritten, count - bytesWritten, &put,
-                       nullptr))
-            return false;
-        if (put == 0)
-            break;
-        bytesWritten += put;
-    }
-    return true;
+    return TransferAll(count, bytesWritten,
+                       [&](uint32_t offset, uint32_t remaining, DWORD& moved)
+                       {
+                           return WriteFile(handle, static_cast<const char*>(buffer) + offset, remaining,
+                                            &moved, nullptr) != FALSE;
+                       });
 }
 
 bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
