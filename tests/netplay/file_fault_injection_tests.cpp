@@ -10,6 +10,7 @@
 #include "netplay_settings/utf16_file.h"
 #include "platform/file_exception.h"
 #include "tests/support/fake_native_file.h"
+#include "tests/support/netplay_files.h"
 
 namespace
 {
@@ -26,26 +27,13 @@ std::string MarkedFile(const char16_t* portValue)
         text += key == 500 ? std::u16string(u"106=") + portValue : u"200=some message text";
         text += u"\r\n";
     }
-    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return MarkedUtf16(text, Encoding::littleEndian);
 }
 
 const std::string kMarkedOld = MarkedFile(u"77");
 const std::string kMarkedNew = MarkedFile(u"88");
 const std::string kEightBitOld = "105=x\r\n106=77\r\n";
-const std::string kEightBitNew = "\xFF\xFE" + std::string("1\0"
-                                                          "0\0"
-                                                          "5\0"
-                                                          "=\0"
-                                                          "x\0"
-                                                          "\r\0\n\0"
-                                                          "1\0"
-                                                          "0\0"
-                                                          "6\0"
-                                                          "=\0"
-                                                          "8\0"
-                                                          "8\0"
-                                                          "\r\0\n\0",
-                                                          30);
+const std::string kEightBitNew = MarkedUtf16(u"105=x\r\n106=88\r\n", Encoding::littleEndian);
 
 enum class Named
 {

@@ -73,14 +73,23 @@ COpenFile* Find(native_file::Handle handle)
     return open == g_open.end() ? nullptr : open->second.get();
 }
 
+// The system errors the fake reports, as each system numbers them.
 #ifdef _WIN32
 constexpr long kNotFound = ERROR_FILE_NOT_FOUND;
 constexpr long kBadHandle = ERROR_INVALID_HANDLE;
 constexpr long kBadSeek = ERROR_NEGATIVE_SEEK;
+constexpr long kAccessDenied = ERROR_ACCESS_DENIED;
+constexpr long kDiskFull = ERROR_DISK_FULL;
+constexpr long kReadFault = ERROR_READ_FAULT;
+constexpr long kDeviceError = ERROR_IO_DEVICE;
 #else
 constexpr long kNotFound = ENOENT;
 constexpr long kBadHandle = EBADF;
 constexpr long kBadSeek = EINVAL;
+constexpr long kAccessDenied = EACCES;
+constexpr long kDiskFull = ENOSPC;
+constexpr long kReadFault = EIO;
+constexpr long kDeviceError = EIO;
 #endif
 
 } // namespace
@@ -131,41 +140,22 @@ void FailCall(Call call, int n)
 
 long ErrorOf(Call call)
 {
-#ifdef _WIN32
     switch (call)
     {
     case Call::open:
-        return ERROR_ACCESS_DENIED;
     case Call::rename:
-        return ERROR_ACCESS_DENIED;
+        return kAccessDenied;
     case Call::write:
-        return ERROR_DISK_FULL;
+        return kDiskFull;
     case Call::seek:
-        return ERROR_NEGATIVE_SEEK;
+        return kBadSeek;
     case Call::read:
-        return ERROR_READ_FAULT;
+        return kReadFault;
     case Call::shortWrite:
         return 0;
     default:
-        return ERROR_IO_DEVICE;
+        return kDeviceError;
     }
-#else
-    switch (call)
-    {
-    case Call::open:
-        return EACCES;
-    case Call::rename:
-        return EACCES;
-    case Call::write:
-        return ENOSPC;
-    case Call::seek:
-        return EINVAL;
-    case Call::shortWrite:
-        return 0;
-    default:
-        return EIO;
-    }
-#endif
 }
 
 } // namespace fake_native_file
