@@ -17,21 +17,6 @@ namespace
 constexpr int kMargin = 12;
 constexpr DWORD kPictureTimeoutMs = 60000;
 
-// The tool's window: the stub shows how it was started in a message box.
-HWND WaitForToolWindow(DWORD processId)
-{
-    HWND window = nullptr;
-    WaitUntil(
-        [&]
-        {
-            for (HWND candidate : VisibleWindowsOf(processId))
-                if (ClassName(candidate) == L"#32770")
-                    window = candidate;
-            return window != nullptr;
-        });
-    return window;
-}
-
 void PlaceSideBySide(HWND left, HWND right)
 {
     RECT leftRect;
@@ -75,7 +60,8 @@ int main(int argc, char** argv)
         if (starts.size() <= startsBefore)
             return Fail("Host Game started nothing");
         const CStartRecord& tool = starts.back();
-        const HWND toolWindow = WaitForToolWindow(tool.m_dwProcessId);
+        // The stub shows how it was started in a message box.
+        const HWND toolWindow = WaitForDialogOf(tool.m_dwProcessId);
         if (!toolWindow)
             return Fail("the netplay tool showed no window");
         PlaceSideBySide(launcher.Dialog(), toolWindow);

@@ -91,6 +91,21 @@ std::vector<HWND> VisibleWindowsOf(DWORD processId)
     return search.m_windows;
 }
 
+HWND WaitForDialogOf(DWORD processId, HWND other, DWORD timeoutMs)
+{
+    HWND dialog = nullptr;
+    WaitUntil(
+        [&]
+        {
+            for (HWND window : VisibleWindowsOf(processId))
+                if (window != other && ClassName(window) == L"#32770")
+                    dialog = window;
+            return dialog != nullptr;
+        },
+        timeoutMs);
+    return dialog;
+}
+
 std::vector<DWORD> ProcessesNamed(const std::wstring& name)
 {
     std::vector<DWORD> found;
@@ -342,15 +357,5 @@ std::vector<HWND> CLauncher::Windows() const
 
 HWND CLauncher::WaitForMessageBox(DWORD timeoutMs) const
 {
-    HWND box = nullptr;
-    WaitUntil(
-        [&]
-        {
-            for (HWND window : Windows())
-                if (window != m_hDialog && ClassName(window) == L"#32770")
-                    box = window;
-            return box != nullptr;
-        },
-        timeoutMs);
-    return box;
+    return WaitForDialogOf(m_dwProcessId, m_hDialog, timeoutMs);
 }

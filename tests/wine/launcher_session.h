@@ -92,6 +92,9 @@ private:
 std::wstring WindowText(HWND window);
 // Visible top-level windows of a process.
 std::vector<HWND> VisibleWindowsOf(DWORD processId);
+// A visible dialog window (a message box, say) of the process other than
+// 'other', waited for; null when none showed in time.
+HWND WaitForDialogOf(DWORD processId, HWND other = nullptr, DWORD timeoutMs = 15000);
 std::wstring ClassName(HWND window);
 // Processes whose image name is 'name', case-insensitively.
 std::vector<DWORD> ProcessesNamed(const std::wstring& name);
