@@ -44,12 +44,6 @@ void EnterScratchFolder()
     atexit(RemoveScratchFolder);
 }
 
-void WriteWholeFile(const CString& name, const uint8_t* data, size_t size)
-{
-    CFile file(name, CFile::modeCreate | CFile::modeWrite);
-    file.Write(data, static_cast<uint32_t>(size));
-}
-
 // Copies kLangFile with the port set, in runs of lines or one line at a time;
 // returns the copy's bytes and where the reader stopped.
 std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
@@ -94,7 +88,7 @@ CString AsReadBack(CString line)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnterScratchFolder();
-    WriteWholeFile(kLangFile, data, size);
+    WriteBytes("lang_0.txt", std::string(reinterpret_cast<const char*>(data), size));
     std::vector<CString> expected = ReadAllLines(kLangFile);
     for (CString& line : expected)
         line = AsReadBack(line);
