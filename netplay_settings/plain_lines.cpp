@@ -3,11 +3,11 @@
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
 
+#include "netplay_settings/line_breaks.h"
+
 namespace
 {
 
-constexpr char16_t kLineFeed = 0x000A;
-constexpr char16_t kCarriageReturn = 0x000D;
 constexpr int kBlockUnits = 16;
 constexpr int kHalfUnits = kBlockUnits / 2;
 // Each block looks two units past its end: at the unit after each unit, and

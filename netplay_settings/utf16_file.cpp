@@ -4,16 +4,14 @@
 #include <array>
 #include <cstring>
 
+#include "netplay_settings/line_breaks.h"
 #include "netplay_settings/plain_lines.h"
 
 namespace
 {
 
 constexpr uint32_t kBytesPerUnit = 2;
-constexpr char16_t kLineFeed = 0x000A;
-constexpr char16_t kCarriageReturn = 0x000D;
 constexpr char16_t kNul = 0x0000;
-constexpr std::u16string_view kLineBreak = u"\r\n";
 constexpr std::array<uint8_t, 2> kLittleEndianMark = {0xFF, 0xFE};
 constexpr std::array<uint8_t, 2> kBigEndianMark = {0xFE, 0xFF};
 // CFile counts bytes in 32 bits; a longer text is written in pieces of this many units.
@@ -26,11 +24,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "code units are stored 
 char16_t SwapBytes(char16_t unit)
 {
     return static_cast<char16_t>((unit >> 8) | (unit << 8));
-}
-
-bool IsLineBreak(char16_t unit)
-{
-    return unit == kCarriageReturn || unit == kLineFeed;
 }
 
 // The first NUL, CR or LF from first on, or last.
@@ -90,24 +83,11 @@ void WriteLine(CUTF16File& copy, std::u16string_view line, std::u16string_view p
 
 } // namespace
 
-char16_t* CUTF16File::CCodeUnitQueue::SpaceAtBack(size_t count)
+void CUTF16File::CDecodedBlock::Allocate(size_t capacity)
 {
-    const size_t size = Size();
-    if (size + count > m_nCapacity)
-    {
-        const size_t capacity = std::max(size + count, 2 * m_nCapacity);
-        std::unique_ptr<char16_t[]> units(new char16_t[capacity]); // no need to clear what is overwritten
-        std::copy(Front(), Front() + size, units.get());
-        m_units = std::move(units);
-        m_nCapacity = capacity;
-    }
-    else if (m_nHead > 0)
-    {
-        std::memmove(m_units.get(), Front(), size * sizeof(char16_t));
-    }
-    m_nHead = 0;
-    m_nTail = size;
-    return m_units.get() + m_nTail;
+    m_units.reset(new char16_t[capacity]); // no need to clear what is read over
+    m_nCapacity = capacity;
+    Clear();
 }
 
 CUTF16File::CUTF16File(const CString& fileName, unsigned openFlags) : CStdioFile(fileName, openFlags)
@@ -122,9 +102,10 @@ CUTF16File::CUTF16File(const CString& fileName, unsigned openFlags) : CStdioFile
 void CUTF16File::ReadByteOrderMark(uint64_t length)
 {
     // The mark comes with the file's first block, in one system call, into a
-    // queue no larger than the file.
+    // buffer no larger than the file.
     const uint32_t firstBlock = static_cast<uint32_t>(std::min<uint64_t>(length + length % 2, kBlockBytes));
-    char16_t* units = m_pending.SpaceAtBack(firstBlock / kBytesPerUnit);
+    m_pending.Allocate(firstBlock / kBytesPerUnit);
+    char16_t* units = m_pending.Buffer();
     const uint32_t count = Read(units, firstBlock);
     const auto startsWith = [&](const std::array<uint8_t, 2>& mark)
     { return count >= kBytesPerUnit && std::memcmp(units, mark.data(), kBytesPerUnit) == 0; };
@@ -139,23 +120,23 @@ void CUTF16File::ReadByteOrderMark(uint64_t length)
     const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
     if (m_bBigEndian)
         std::transform(units, units + unitCount, units, SwapBytes);
-    m_pending.Append(unitCount);
+    m_pending.Refill(unitCount);
     m_pending.PopFront(1); // the mark itself
     m_nBytePos = kBytesPerUnit;
 }
 
 void CUTF16File::FillPending()
 {
-    // No larger than the queue already is: once a first block sized to the
-    // file has been taken, the read that finds its end needs no new memory.
-    const size_t blockUnits = std::clamp<size_t>(m_pending.Capacity(), 1, kBlockBytes / kBytesPerUnit);
-    char16_t* units = m_pending.SpaceAtBack(blockUnits);
+    // Blocks the size of the first: when that one held the whole file, the
+    // read that finds its end costs no more memory.
+    char16_t* units = m_pending.Buffer();
     // An odd last byte is dropped.
-    const size_t count = Read(units, static_cast<uint32_t>(blockUnits * kBytesPerUnit)) / kBytesPerUnit;
+    const size_t count =
+        Read(units, static_cast<uint32_t>(m_pending.Capacity() * kBytesPerUnit)) / kBytesPerUnit;
     if (m_bBigEndian)
         std::transform(units, units + count, units, SwapBytes);
-    // Only now, so that a read that throws leaves the queue as it was.
-    m_pending.Append(count);
+    // Only now, so that a read that throws leaves the block used up, as it was.
+    m_pending.Refill(count);
 }
 
 void CUTF16File::ConsumeUnits(size_t count)
@@ -193,8 +174,8 @@ bool CUTF16File::ReadString(CString& line)
     if (m_pending.IsEmpty())
         FillPending();
     // A directly following CR or LF belongs to the same break. What stays in
-    // the queue is exactly what a seek back to m_nBytePos and a fresh read
-    // would decode, so the queue is kept rather than read again.
+    // the block is exactly what a seek back to m_nBytePos and a fresh read
+    // would decode, so the block is kept rather than read again.
     if (!m_pending.IsEmpty() && IsLineBreak(*m_pending.Front()))
         ConsumeUnits(1);
     return true;
@@ -242,15 +223,15 @@ void CUTF16File::CopyLines(CUTF16File& copy, std::u16string_view prefix, std::u1
             FillPending();
         if (m_pending.IsEmpty())
             return;
-        CopyWholeLinesOfQueue(copy, prefix, replacement);
-        // The queue now starts with a line that runs past its end or holds a
+        CopyWholeLinesOfBlock(copy, prefix, replacement);
+        // What is left of the block starts with a line that runs past it or holds a
         // NUL; ReadString knows how to finish it.
         if (!m_pending.IsEmpty() && ReadString(line))
             WriteLine(copy, line, prefix, replacement);
     }
 }
 
-void CUTF16File::CopyWholeLinesOfQueue(CUTF16File& copy, std::u16string_view prefix,
+void CUTF16File::CopyWholeLinesOfBlock(CUTF16File& copy, std::u16string_view prefix,
                                        std::u16string_view replacement)
 {
     const char16_t* const first = m_pending.Front();

@@ -51,41 +51,45 @@ public:
     int32_t GetBytePos() const { return m_nBytePos; }
 
 private:
-    // First in, first out, in one reused buffer: units are handed out from
-    // the front, and those handed out are dropped when room is made for more.
-    // Blocks are added only once the queue is empty, so it never holds more
-    // than one.
-    class CCodeUnitQueue
+    // The units of the block last read that are not yet handed out, from a
+    // cursor on. A block is read only once the one before is used up, so it
+    // always goes to the start of the one buffer.
+    class CDecodedBlock
     {
     public:
-        bool IsEmpty() const { return m_nHead == m_nTail; }
-        const char16_t* Front() const { return m_units.get() + m_nHead; }
-        size_t Size() const { return m_nTail - m_nHead; }
+        bool IsEmpty() const { return m_nCursor == m_nEnd; }
+        const char16_t* Front() const { return m_units.get() + m_nCursor; }
+        size_t Size() const { return m_nEnd - m_nCursor; }
+        void PopFront(size_t count) { m_nCursor += count; }
+        void Clear() { m_nCursor = m_nEnd = 0; }
+        // Made once, when the mark is read; every later block fits in it.
+        void Allocate(size_t capacity);
+        char16_t* Buffer() const { return m_units.get(); }
         size_t Capacity() const { return m_nCapacity; }
-        void PopFront(size_t count) { m_nHead += count; }
-        void Clear() { m_nHead = m_nTail = 0; }
-        // Room for count more units behind the last, for the caller to fill;
-        // they join the queue only with Append.
-        char16_t* SpaceAtBack(size_t count);
-        void Append(size_t count) { m_nTail += count; }
+        // The first count units of the buffer are the new block.
+        void Refill(size_t count)
+        {
+            m_nCursor = 0;
+            m_nEnd = count;
+        }
 
     private:
         std::unique_ptr<char16_t[]> m_units;
         size_t m_nCapacity = 0;
-        size_t m_nHead = 0;
-        size_t m_nTail = 0;
+        size_t m_nCursor = 0;
+        size_t m_nEnd = 0;
     };
 
     void ReadByteOrderMark(uint64_t length);
-    // Decodes the next block of the file onto the end of m_pending.
+    // Decodes the next block of the file into m_pending, which must be empty.
     void FillPending();
     void ConsumeUnits(size_t count);
     // Copies the lines that lie whole in m_pending, up to the first that does
     // not or that holds a NUL unit.
-    void CopyWholeLinesOfQueue(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement);
+    void CopyWholeLinesOfBlock(CUTF16File& copy, std::u16string_view prefix, std::u16string_view replacement);
 
     bool m_bUnicode = false;
     bool m_bBigEndian = false;
-    CCodeUnitQueue m_pending;
+    CDecodedBlock m_pending;
     int32_t m_nBytePos = 0;
 };

@@ -171,7 +171,7 @@ bool CFile::FillReadBuffer()
     const bool ok = native_file::Read(m_hFile, m_readBuffer.data(), kReadBufferSize, bytesRead);
     m_readBuffer.resize(ok ? bytesRead : 0);
     if (!ok)
-        Throw(CFileException::genericException, native_file::LastOsError());
+        ThrowReadError();
     return bytesRead > 0;
 }
 
@@ -191,7 +191,7 @@ uint32_t CFile::ReadDirect(uint8_t* buffer, uint32_t count)
     WriteOutBuffer();
     uint32_t bytesRead = 0;
     if (!native_file::Read(m_hFile, buffer, count, bytesRead))
-        Throw(CFileException::genericException, native_file::LastOsError());
+        ThrowReadError();
     m_nPosition += bytesRead;
     return bytesRead;
 }
@@ -227,6 +227,17 @@ void CFile::WriteOutBuffer()
     const auto count = static_cast<uint32_t>(m_nWriteUsed);
     m_nWriteUsed = 0;
     WriteDirect(m_writeBuffer.get(), count);
+}
+
+void CFile::ThrowReadError()
+{
+    const long readError = native_file::LastOsError();
+    // A read may move part of the bytes before it fails; the handle goes back
+    // to where this read began, so that what it moved is read again next time.
+    // Should even that fail, the read's own error is the one to tell.
+    uint64_t ignored = 0;
+    native_file::Seek(m_hFile, static_cast<int64_t>(m_nPosition), native_file::Origin::begin, ignored);
+    Throw(CFileException::genericException, readError);
 }
 
 void CFile::ThrowOsError(long lOsError) const

@@ -45,6 +45,7 @@ public:
 
     // Returns the number of bytes read; fewer than asked only at the end of the
     // file. Reads straight into buffer, past what line reading has read ahead.
+    // A read that fails takes nothing: the next one starts where it began.
     uint32_t Read(void* buffer, uint32_t count);
     void Write(const void* buffer, uint32_t count);
     uint64_t Seek(int64_t offset, SeekPosition origin);
@@ -85,6 +86,8 @@ private:
     void WriteDirect(const uint8_t* buffer, uint32_t count);
     void ReserveWriteBuffer(size_t size);
     void WriteOutBuffer();
+    // Raises the error of the read that has just failed at m_nPosition.
+    [[noreturn]] void ThrowReadError();
     [[noreturn]] void ThrowOsError(long lOsError) const;
     [[noreturn]] void Throw(int cause, long lOsError) const;
 

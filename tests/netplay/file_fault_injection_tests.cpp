@@ -62,6 +62,8 @@ const FaultCase kFaultCases[] = {
     {Call::read, 4, false, CFileException::genericException, Named::langPath},
     {Call::read, 1, true, CFileException::genericException, Named::langPath},
     {Call::read, 2, true, CFileException::genericException, Named::langPath},
+    {Call::partialRead, 2, false, CFileException::genericException, Named::langPath},
+    {Call::partialRead, 1, true, CFileException::genericException, Named::langPath},
     {Call::seek, 1, true, CFileException::badSeek, Named::langPath}, // back to the start of an 8-bit file
     {Call::write, 1, false, CFileException::diskFull, Named::tempPath},
     {Call::write, 2, false, CFileException::diskFull, Named::tempPath},
@@ -80,8 +82,8 @@ const FaultCase kFaultCases[] = {
 
 const char* NameOf(Call call)
 {
-    const char* names[] = {"open", "length", "read",  "write", "short write",
-                           "seek", "flush",  "close", "rename"};
+    const char* names[] = {"open", "length", "read",  "partial read", "write",
+                           "short write", "seek", "flush", "close", "rename"};
     return names[static_cast<int>(call)];
 }
 
@@ -147,7 +149,7 @@ TEST_F(FaultInjectionTest, EveryFailedCallNamesItsCauseClosesEverythingAndKeepsT
 
 // A block read that fails leaves what was decoded and the byte counter as
 // they were: the next call goes on from the same place.
-TEST_F(FaultInjectionTest, FailedBlockReadLeavesQueueAndBytePositionAsTheyWere)
+TEST_F(FaultInjectionTest, FailedBlockReadLeavesBlockAndBytePositionAsTheyWere)
 {
     fake_native_file::PutFile(u"text.txt", std::string("\xFF\xFE"
                                                        "a\0\r\0\n\0b\0",
@@ -163,6 +165,56 @@ TEST_F(FaultInjectionTest, FailedBlockReadLeavesQueueAndBytePositionAsTheyWere)
 
     EXPECT_FALSE(file.ReadString(line));
     EXPECT_EQ(file.GetBytePos(), 10);
+}
+
+// A read that moves part of the bytes and then fails takes none of them:
+// the next read gets the same bytes, whether the failed one went straight to
+// the caller, filled the read-ahead of line reading, or both.
+TEST_F(FaultInjectionTest, ReadFailingPartWayTakesNothingAndTheNextReadGetsTheRightBytes)
+{
+    const std::string bytes = "first line\n" + std::string(100000, 'x');
+    struct ReadCase
+    {
+        const char* name;
+        bool lineFirst; // a line read ahead before the failing read
+        bool lineFails; // the failing read is the read-ahead of a line
+    };
+    const ReadCase cases[] = {
+        {"straight to the caller", false, false},
+        {"read-ahead of a line", false, true},
+        {"past what a line read ahead", true, false},
+    };
+    for (const ReadCase& readCase : cases)
+    {
+        SCOPED_TRACE(readCase.name);
+        fake_native_file::Reset();
+        fake_native_file::PutFile(u"text.txt", bytes);
+        CStdioFile file(u"text.txt", CFile::modeRead);
+        CString line;
+        if (readCase.lineFirst)
+        {
+            ASSERT_TRUE(file.ReadString(line));
+        }
+        const size_t start = readCase.lineFirst ? line.size() + 1 : 0;
+        std::string rest(bytes.size() - start, '\0');
+        const auto readRest = [&] { return file.Read(rest.data(), static_cast<uint32_t>(rest.size())); };
+
+        fake_native_file::FailCall(Call::partialRead, 1);
+        EXPECT_THROW(readCase.lineFails ? file.ReadString(line) : readRest() > 0, CFileException);
+        EXPECT_EQ(file.GetPosition(), start);
+
+        if (readCase.lineFails)
+        {
+            ASSERT_TRUE(file.ReadString(line));
+            // Compared, not printed: a wrong line is 64 KiB long.
+            EXPECT_TRUE(line == u"first line") << "the line read again is not the file's first";
+        }
+        else
+        {
+            EXPECT_EQ(readRest(), rest.size());
+            EXPECT_TRUE(rest == bytes.substr(start)) << "the bytes read again differ from the file's";
+        }
+    }
 }
 
 } // namespace

@@ -150,6 +150,7 @@ long ErrorOf(Call call)
     case Call::seek:
         return kBadSeek;
     case Call::read:
+    case Call::partialRead:
         return kReadFault;
     case Call::shortWrite:
         return 0;
@@ -195,14 +196,18 @@ bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead)
     COpenFile* file = Find(handle);
     if (file == nullptr || file->forWriting)
         return Fail(kBadHandle);
+    // Both counted first, so that every read counts towards both.
+    const bool partial = FaultFor(Call::partialRead);
     if (FaultFor(Call::read))
         return false;
+    // A partial read moves half, then fails: the handle has moved on regardless.
     const std::string& bytes = g_files[file->name].bytes;
     const uint64_t available = bytes.size() > file->position ? bytes.size() - file->position : 0;
-    bytesRead = static_cast<uint32_t>(std::min<uint64_t>(count, available));
+    const uint32_t wanted = partial ? count / 2 : count;
+    bytesRead = static_cast<uint32_t>(std::min<uint64_t>(wanted, available));
     std::copy_n(bytes.data() + file->position, bytesRead, static_cast<char*>(buffer));
     file->position += bytesRead;
-    return true;
+    return !partial;
 }
 
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten)
@@ -211,10 +216,12 @@ bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWri
     if (file == nullptr || !file->forWriting)
         return Fail(kBadHandle);
     bytesWritten = 0;
+    // Both counted first, so that every write counts towards both.
+    const bool shortWrite = FaultFor(Call::shortWrite);
     if (FaultFor(Call::write))
         return false;
-    // The system takes half and then no more, with no error to tell why.
-    const uint32_t taken = FaultFor(Call::shortWrite) ? count / 2 : count;
+    // A short write takes half and then no more, with no error to tell why.
+    const uint32_t taken = shortWrite ? count / 2 : count;
     CStoredFile& stored = g_files[file->name];
     if (stored.bytes.size() < file->position + taken)
         stored.bytes.resize(file->position + taken);

@@ -15,6 +15,7 @@ enum class Call
     open,
     length,
     read,
+    partialRead, // a read that moves part of the bytes and then fails
     write,
     shortWrite, // a write that stops part way without an error
     seek,
@@ -37,7 +38,8 @@ bool IsOnDisk(const CString& name);
 int OpenHandleCount();
 
 // Makes the n-th call of the kind from now on fail (1: the next one). Every
-// write counts towards both a failed write and a short write.
+// read counts towards both a failed and a partial read, every write towards
+// both a failed and a short write.
 void FailCall(Call call, int n);
 // The system error a failed call of the kind reports.
 long ErrorOf(Call call);
