@@ -82,8 +82,8 @@ const FaultCase kFaultCases[] = {
 
 const char* NameOf(Call call)
 {
-    const char* names[] = {"open", "length", "read",  "partial read", "write",
-                           "short write", "seek", "flush", "close", "rename"};
+    const char* names[] = {"open",        "length", "read",  "partial read", "write",
+                           "short write", "seek",   "flush", "close",        "rename"};
     return names[static_cast<int>(call)];
 }
 
