@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <string>
 
+#include "netplay_settings/line_breaks.h"
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
-
-namespace fs = std::filesystem;
 
 const CString kBenchPort = u"7000";
 
@@ -21,23 +19,15 @@ CString Ascii(const std::string& text)
     return CString(text.begin(), text.end());
 }
 
-} // namespace
-
-CBenchFolder::CBenchFolder() : m_previous(fs::current_path())
+std::filesystem::path BenchBase()
 {
     const char* base = std::getenv("SKIRMLET_BENCH_DIR");
-    m_folder = (base ? fs::path(base) : fs::temp_directory_path()) /
-               ("skirmlet-bench-" + std::to_string(std::random_device()()));
-    fs::create_directories(m_folder);
-    fs::current_path(m_folder);
+    return base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
 }
 
-CBenchFolder::~CBenchFolder()
-{
-    std::error_code ignored;
-    fs::current_path(m_previous, ignored);
-    fs::remove_all(m_folder, ignored);
-}
+} // namespace
+
+CBenchFolder::CBenchFolder() : CScratchFolder("skirmlet-bench-", BenchBase()) {}
 
 std::vector<CString> TypicalLines()
 {
@@ -71,7 +61,7 @@ void WriteLangFile(const std::vector<CString>& lines)
     for (const CString& line : lines)
     {
         file.WriteUnicodeString(line);
-        file.WriteUnicodeString(u"\r\n");
+        file.WriteUnicodeString(kLineBreak);
     }
 }
 

@@ -2,28 +2,21 @@
 // cheapest ways to replace such a file, in a scratch folder of their own.
 #pragma once
 
-#include <filesystem>
 #include <vector>
 
 #include "platform/wide_string.h"
+#include "tests/support/scratch_folder.h"
 
 // The port every benchmark writes; the files already hold it, so every
 // update leaves the same bytes and each round starts from the same file.
 extern const CString kBenchPort;
 
-// A fresh folder made the working directory, under $SKIRMLET_BENCH_DIR or
-// the system's temp folder; the previous one comes back and the folder goes.
-class CBenchFolder
+// A fresh folder made the working directory while the object lives, under
+// $SKIRMLET_BENCH_DIR or the system's temp folder.
+class CBenchFolder : public CScratchFolder
 {
 public:
     CBenchFolder();
-    ~CBenchFolder();
-    CBenchFolder(const CBenchFolder&) = delete;
-    CBenchFolder& operator=(const CBenchFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
 };
 
 // About what the netplay tool ships: 300 numbered settings and messages.

@@ -4,7 +4,6 @@
 // byte for byte the copy made one line at a time. Runs in a private folder,
 // on a RAM disk when there is one, since every update flushes its copy to
 // disk. The build reads in tiny blocks, so that inputs cross many of them.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,51 +13,21 @@
 #include <vector>
 
 #include "netplay_settings/netplay_port.h"
-#include "netplay_settings/utf16_file.h"
 #include "tests/support/netplay_files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace
 {
 
 const CString kValue = u"7000";
-const CString kKeyPrefix = u"106=";
+const CString kKeyPrefix = kPortKeyPrefix;
 
-std::string g_scratchFolder;
-
-void RemoveScratchFolder()
-{
-    for (const char* name : {"lang_0.txt", "lang_0_temp.txt", "copy.txt"})
-        unlink((g_scratchFolder + "/" + name).c_str());
-    rmdir(g_scratchFolder.c_str());
-}
-
+// Made at the first input, removed when the fuzzer exits.
 void EnterScratchFolder()
 {
-    if (!g_scratchFolder.empty())
-        return;
-    std::string folder =
-        access("/dev/shm", W_OK) == 0 ? "/dev/shm/skirmlet-fuzz-XXXXXX" : "/tmp/skirmlet-fuzz-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0)
-        abort();
-    g_scratchFolder = folder;
-    atexit(RemoveScratchFolder);
-}
-
-// Copies kLangFile with the port set, in runs of lines or one line at a time;
-// returns the copy's bytes and where the reader stopped.
-std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
-{
-    int32_t bytePos = 0;
-    {
-        CUTF16File source(kLangFile, CFile::modeRead);
-        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
-        if (inRuns)
-            source.CopyLines(copy, kKeyPrefix, kKeyPrefix + kValue);
-        else
-            source.CopyLinesOneByOne(copy, kKeyPrefix, kKeyPrefix + kValue);
-        bytePos = source.GetBytePos();
-    }
-    return {ReadBytes("copy.txt"), bytePos};
+    static const CScratchFolder folder("skirmlet-fuzz-", access("/dev/shm", W_OK) == 0
+                                                             ? std::filesystem::path("/dev/shm")
+                                                             : std::filesystem::temp_directory_path());
 }
 
 // A CR kept inside an 8-bit line becomes a line break once the line is
@@ -93,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (CString& line : expected)
         line = AsReadBack(line);
 
-    if (CopyWithPortSet(true) != CopyWithPortSet(false))
+    if (CopyWithPortSet(kValue, true) != CopyWithPortSet(kValue, false))
     {
         std::fprintf(stderr, "the copy in runs of lines differs from the copy line by line\n");
         abort();

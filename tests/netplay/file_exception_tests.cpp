@@ -1,6 +1,6 @@
 #include "platform/file_exception.h"
 #include "platform/format_message.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>

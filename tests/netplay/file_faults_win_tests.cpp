@@ -5,7 +5,7 @@
 #include "netplay_settings/netplay_port.h"
 #include "platform/file.h"
 #include "platform/file_exception.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "platform/stdio_file.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 namespace
 {

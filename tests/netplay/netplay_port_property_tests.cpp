@@ -4,7 +4,7 @@
 
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 namespace
 {
@@ -148,23 +148,6 @@ private:
     std::mt19937 m_random{20240611};
 };
 
-// Copies lang_0.txt to copy.txt with the port set, in runs of lines or one
-// line at a time; returns the copy and where the reader stopped.
-std::pair<std::string, int32_t> CopyWithPortSet(bool inRuns)
-{
-    int32_t bytePos = 0;
-    {
-        CUTF16File source(kLangFile, CFile::modeRead);
-        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
-        if (inRuns)
-            source.CopyLines(copy, u"106=", u"106=7000");
-        else
-            source.CopyLinesOneByOne(copy, u"106=", u"106=7000");
-        bytePos = source.GetBytePos();
-    }
-    return {ReadBytes("copy.txt"), bytePos};
-}
-
 using PropertyTest = ScratchFolderTest;
 
 TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
@@ -180,7 +163,7 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
         const std::vector<CString> lines = ReadAllLines(kLangFile);
         ASSERT_EQ(lines, expected) << "iteration " << iteration;
         // Compared whole rather than printed: the files are large.
-        ASSERT_TRUE(CopyWithPortSet(true) == CopyWithPortSet(false)) << "iteration " << iteration;
+        ASSERT_TRUE(CopyWithPortSet(u"7000", true) == CopyWithPortSet(u"7000", false)) << "iteration " << iteration;
 
         SetNetplayPort(u"7000");
         ASSERT_TRUE(ReadBytes("lang_0.txt") == ReferenceRewrite(expected, u"7000"))

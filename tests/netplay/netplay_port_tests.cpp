@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/file_exception.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -163,7 +163,7 @@ TEST_F(SetNetplayPortTest, FailedReplaceNamesTheFileAndKeepsItWhole)
 {
     WriteBytes("lang_0.txt", kOriginal);
     WriteBytes("lang_0_temp.txt", "");
-    ImmutableFolder immutable(m_folder);
+    ImmutableFolder immutable(Folder());
     if (!immutable.IsSet())
         GTEST_SKIP() << "cannot make the folder immutable here";
     const CFileException error = UpdateExpectingError();

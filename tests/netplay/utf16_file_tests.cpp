@@ -5,7 +5,7 @@
 #endif
 
 #include "netplay_settings/utf16_file.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,22 @@ std::vector<CString> ReadAllLines(const CString& name)
     while (file.ReadString(line))
         lines.push_back(line);
     return lines;
+}
+
+std::pair<std::string, int32_t> CopyWithPortSet(const CString& value, bool inRuns)
+{
+    const CString prefix = kPortKeyPrefix;
+    int32_t bytePos = 0;
+    {
+        CUTF16File source(kLangFile, CFile::modeRead);
+        CUTF16File copy(u"copy.txt", CFile::modeCreate | CFile::modeWrite);
+        if (inRuns)
+            source.CopyLines(copy, prefix, prefix + value);
+        else
+            source.CopyLinesOneByOne(copy, prefix, prefix + value);
+        bytePos = source.GetBytePos();
+    }
+    return {ReadBytes("copy.txt"), bytePos};
 }
 
 std::string Printable(const CString& text)

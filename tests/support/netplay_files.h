@@ -3,7 +3,9 @@
 // shares it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/wide_string.h"
@@ -30,6 +32,14 @@ CString Widened(const std::string& text);
 
 // Every line CUTF16File reads from the file.
 std::vector<CString> ReadAllLines(const CString& name);
+
+// What begins every port line.
+inline constexpr char16_t kPortKeyPrefix[] = u"106=";
+
+// Copies kLangFile to copy.txt with value after the key of every port line,
+// in runs of lines (CopyLines) or one line at a time (CopyLinesOneByOne);
+// returns the copy's bytes and where the reader stopped. The two must agree.
+std::pair<std::string, int32_t> CopyWithPortSet(const CString& value, bool inRuns);
 
 // gtest prints CString as numbers; this shows the text readably in failures.
 std::string Printable(const CString& text);

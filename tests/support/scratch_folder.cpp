@@ -2,21 +2,19 @@
 
 #include <random>
 
-#include "netplay_settings/netplay_port.h"
-
 namespace fs = std::filesystem;
 
 namespace
 {
 
-fs::path MakeFreshFolder()
+fs::path MakeFreshFolder(const std::string& namePrefix, const fs::path& base)
 {
     std::random_device seed;
     std::mt19937 random(seed());
+    fs::create_directories(base);
     for (;;)
     {
-        const fs::path candidate =
-            fs::temp_directory_path() / ("skirmlet-netplay-" + std::to_string(random()));
+        const fs::path candidate = base / (namePrefix + std::to_string(random()));
         if (fs::create_directory(candidate))
             return candidate;
     }
@@ -24,26 +22,17 @@ fs::path MakeFreshFolder()
 
 } // namespace
 
-ScratchFolderTest::ScratchFolderTest() : m_folder(MakeFreshFolder()), m_previousFolder(fs::current_path())
+CScratchFolder::CScratchFolder(const std::string& namePrefix, const fs::path& base)
+    : m_previousFolder(fs::current_path()),
+      m_folder(MakeFreshFolder(namePrefix, base))
 {
     fs::current_path(m_folder);
-    // Resolved as the system reports it (the temp folder may be reached by a link).
     m_folder = fs::current_path();
 }
 
-ScratchFolderTest::~ScratchFolderTest()
+CScratchFolder::~CScratchFolder()
 {
     std::error_code ignored;
     fs::current_path(m_previousFolder, ignored);
     fs::remove_all(m_folder, ignored);
-}
-
-CString ScratchFolderTest::FullPathOf(const std::string& name) const
-{
-    return (m_folder / name).u16string();
-}
-
-CFileException UpdateExpectingError(const CString& value)
-{
-    return ExpectFileError([&] { SetNetplayPort(value); });
 }

@@ -1,49 +1,26 @@
-// A scratch working folder for one test, and the check that an action
-// raises a file error.
+// A fresh empty folder made the working directory for as long as the object
+// lives. Needs no test framework: the tests, the fuzzer and the benchmarks
+// share it.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/file_exception.h"
-#include "platform/wide_string.h"
-#include "tests/support/netplay_files.h"
-
-// A fresh empty folder made the working directory for one test; the previous
-// working directory comes back and the folder is removed afterwards.
-class ScratchFolderTest : public ::testing::Test
+class CScratchFolder
 {
-protected:
-    ScratchFolderTest();
-    ~ScratchFolderTest() override;
+public:
+    // Made under base, named namePrefix and a random number.
+    explicit CScratchFolder(const std::string& namePrefix,
+                            const std::filesystem::path& base = std::filesystem::temp_directory_path());
+    // The previous working directory comes back and the folder is removed.
+    ~CScratchFolder();
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
 
-    // The absolute path a file of this folder is reported under.
-    CString FullPathOf(const std::string& name) const;
-
-    std::filesystem::path m_folder;
+    // As the system reports it: the base may be reached through a link.
+    const std::filesystem::path& Path() const { return m_folder; }
 
 private:
     std::filesystem::path m_previousFolder;
+    std::filesystem::path m_folder;
 };
-
-// Runs 'action' and returns the CFileException it raised; adds a test
-// failure when it raised none.
-template <typename Action>
-CFileException ExpectFileError(Action action)
-{
-    try
-    {
-        action();
-    }
-    catch (const CFileException& error)
-    {
-        return error;
-    }
-    ADD_FAILURE() << "no file error was raised";
-    return CFileException();
-}
-
-// Sets the port to 'value' in the working folder's lang_0.txt, expecting a file error.
-CFileException UpdateExpectingError(const CString& value = u"88");

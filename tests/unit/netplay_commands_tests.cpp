@@ -12,7 +12,7 @@
 #include "launch/commands.h"
 #include "launch/program_starter.h"
 #include "platform/file_exception.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/file_test_fixture.h"
 
 namespace
 {
