@@ -163,7 +163,8 @@ TEST_F(PropertyTest, ReadingAndRewritingMatchTheReference)
         const std::vector<CString> lines = ReadAllLines(kLangFile);
         ASSERT_EQ(lines, expected) << "iteration " << iteration;
         // Compared whole rather than printed: the files are large.
-        ASSERT_TRUE(CopyWithPortSet(u"7000", true) == CopyWithPortSet(u"7000", false)) << "iteration " << iteration;
+        ASSERT_TRUE(CopyWithPortSet(u"7000", true) == CopyWithPortSet(u"7000", false))
+            << "iteration " << iteration;
 
         SetNetplayPort(u"7000");
         ASSERT_TRUE(ReadBytes("lang_0.txt") == ReferenceRewrite(expected, u"7000"))
