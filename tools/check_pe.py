@@ -23,6 +23,8 @@ except ImportError:
              "(scripts/install-deps.sh) and run Debian's /usr/bin/python3"
              % sys.executable)
 
+from make_icon import BITS_PER_PIXEL, SIZES as ICON_SIZES
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SYSTEM_DLLS = {
     "kernel32", "user32", "gdi32", "comctl32", "advapi32", "shell32",
@@ -30,7 +32,7 @@ SYSTEM_DLLS = {
     "version", "ws2_32",
 }
 RT = pefile.RESOURCE_TYPE
-ICON_SHAPES = [(16, 16, 24), (32, 32, 24), (48, 48, 24)]
+ICON_SHAPES = sorted((size, size, BITS_PER_PIXEL) for size in ICON_SIZES)
 VERSION_STRINGS = ("FileDescription", "FileVersion", "ProductVersion")
 
 
@@ -113,8 +115,9 @@ def check_icon(res, icon_id):
     shapes = sorted(image[:3] for image in images)
     problems = icon_problems(res, images)
     return [
-        (shapes == ICON_SHAPES, "RT_GROUP_ICON %d images %s (want 48/32/16 px at 24 bpp)"
-         % (icon_id, ["%dx%d@%d" % i[:3] for i in images] or "missing")),
+        (shapes == ICON_SHAPES, "RT_GROUP_ICON %d images %s (want %s px at %d bpp)"
+         % (icon_id, ["%dx%d@%d" % i[:3] for i in images] or "missing",
+            "/".join(map(str, ICON_SIZES)), BITS_PER_PIXEL)),
         (bool(images) and not problems, "RT_ICON images of group %d: %s" % (
             icon_id, "; ".join(problems) or ("all present" if images else "none"))),
     ]

@@ -2,7 +2,9 @@
 """Draw Skirmlet's application icon and write res/skirmlet.ico.
 
 The picture is a crimson rounded-square badge carrying a white lightning
-bolt, drawn with Pillow at 32x and shrunk, so every run gives the same bytes.
+bolt, drawn with Pillow at 32x and shrunk for smooth edges.  Nothing in it
+depends on the time or on chance, and the .ico is put together here field by
+field, so every run with the same Pillow gives the same bytes.
 
 Usage: python3 tools/make_icon.py [--ico PATH] [--preview PATH]
 """
@@ -15,7 +17,10 @@ import struct
 from PIL import Image, ImageDraw
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The images of the icon, largest first, and their colour depth; check_pe.py
+# checks the exe against these.
 SIZES = (48, 32, 16)
+BITS_PER_PIXEL = 24
 # Pillow's filled shapes take in every pixel their edge touches; at 32x that
 # extra sliver is too thin to shift a shrunk pixel's colour.
 SUPERSAMPLE = 32
@@ -98,8 +103,8 @@ def dib(image):
     on_black = Image.new("RGB", image.size)
     on_black.paste(image, mask=image)
     transparent = image.getchannel("A").point(lambda a: 0 if a else 255, "1")
-    colour, mask = rows(on_black, "BGR", 24), rows(transparent, "1", 1)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0,
+    colour, mask = rows(on_black, "BGR", BITS_PER_PIXEL), rows(transparent, "1", 1)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, BITS_PER_PIXEL, 0,
                          len(colour) + len(mask), 0, 0, 0, 0)
     return header + colour + mask
 
@@ -116,7 +121,7 @@ def build_ico(images):
     out = struct.pack("<HHH", 0, 1, len(blobs))
     for image, blob in zip(images, blobs):
         out += struct.pack("<BBBBHHII", image.width % 256, image.height % 256,
-                           0, 0, 1, 24, len(blob), offset)
+                           0, 0, 1, BITS_PER_PIXEL, len(blob), offset)
         offset += len(blob)
     return out + b"".join(blobs)
 

@@ -147,8 +147,9 @@ TEST_F(FaultInjectionTest, EveryFailedCallNamesItsCauseClosesEverythingAndKeepsT
     }
 }
 
-// A block read that fails leaves what was decoded and the byte counter as
-// they were: the next call goes on from the same place.
+// A block read that fails leaves the block and the byte counter as they were
+// before it: the next call goes on from there, past the units the failed
+// call had already taken into its line.
 TEST_F(FaultInjectionTest, FailedBlockReadLeavesBlockAndBytePositionAsTheyWere)
 {
     fake_native_file::PutFile(u"text.txt", std::string("\xFF\xFE"
