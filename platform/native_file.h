@@ -29,6 +29,7 @@ long LastOsError();
 
 bool Open(const CString& name, bool forWriting, bool create, Handle& handle);
 // Reads until count bytes or the end of the file; bytesRead tells how many.
+// A read that fails may have moved the handle past some bytes all the same.
 bool Read(Handle handle, void* buffer, uint32_t count, uint32_t& bytesRead);
 // Writes until all bytes are out or the system writes nothing more.
 bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWritten);
