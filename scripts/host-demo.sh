@@ -6,6 +6,7 @@
 # Run it inside scripts/with-wine.sh:
 #   host-demo.sh GAME_FOLDER DEMO_DRIVER_EXE PORT OUTPUT.png
 set -euo pipefail
+source "$(dirname "$0")/wine-desktop.sh"
 folder=$1
 driver=$2
 port=$3
@@ -20,10 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Every program of this prefix on one virtual desktop, where Wine draws the
-# title bars itself (a bare X server has no window manager to draw them).
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Demo /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Demo /d "$desktop" /f >/dev/null 2>&1
+# The driver, the launcher and the tool it starts all on one desktop.
+use_wine_desktop Demo "$desktop"
 
 wine "$driver" "$folder/Skirmlet.exe" "$folder" "$port" "$work/picture-taken" >"$work/driver.log" 2>&1 &
 driver_pid=$!
@@ -42,8 +41,7 @@ fi
 
 # Moved windows repaint at once, but give the desktop a moment to settle.
 sleep 1
-import -window root -crop "$desktop+0+0" +repage "$work/desktop.png"
-convert "$work/desktop.png" -trim +repage "$output"
+capture_wine_desktop "$desktop" "$output"
 touch "$work/picture-taken"
 wait "$driver_pid"
 driver_pid=""

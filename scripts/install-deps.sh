@@ -39,7 +39,8 @@ install() {
 
 install "${packages[@]}"
 
-# The probe needs gcc, which the list above brings.
+# The probe needs gcc, which the list above brings; a top-level command that
+# has probed already hands its answer down instead.
 if "$root/scripts/can-run-32bit.sh"; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386

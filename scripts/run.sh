@@ -6,7 +6,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+source "$root/scripts/probe-32bit-once.sh"
+probe_32bit_once
 "$root/scripts/install-deps.sh"
+probe_32bit_once
 "$root/scripts/build.sh"
 
 # A fresh copy of the demo folder, so the committed sample stays as it is.

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native unit tests, the checks
-# of the release exe, the Windows tests under Wine (unit tests and the
-# end-to-end bench) and a bounded fuzzing run.
+# of the release exe, the 32-bit probe, the Windows tests under Wine (unit
+# tests and the end-to-end bench) and a bounded fuzzing run.
 #
-# Where this machine runs 32-bit code, the Windows tests run as i686 builds
-# under 32-bit Wine and the end-to-end bench drives the release exe itself,
-# build/win32/Skirmlet.exe. Elsewhere the x86_64 build stands in, and the
-# summary says so.
+# The x86_64 Windows tests, their end-to-end bench driving
+# build/win64/Skirmlet.exe, run everywhere. Where this machine runs 32-bit
+# code, the i686 builds run too under 32-bit Wine, and their bench drives the
+# release exe itself, build/win32/Skirmlet.exe. Elsewhere the summary says
+# that the release was not run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+source "$root/scripts/probe-32bit-once.sh"
+probe_32bit_once
 "$root/scripts/install-deps.sh" || exit 1
+probe_32bit_once
 "$root/scripts/build.sh" || exit 1
 
 # Debian's own Python sees the packages install-deps.sh adds; a python3 from
@@ -65,19 +69,19 @@ echo "== release exe checks"
 echo "== reproducible release: two clean clones build the same exe and zip"
 bash "$root/scripts/check-reproducible.sh"; count "reproducible release" $?
 
+echo "== the 32-bit probe answers no where 32-bit code is refused"
+bash "$root/scripts/check-probe32.sh"; count "32-bit probe: no under a filter that refuses 32-bit code, the machine's own answer without it" $?
+
+echo "== Windows tests, x86_64, under Wine; the end-to-end bench drives build/win64/Skirmlet.exe"
+run_ctest "Windows unit, fault and end-to-end tests (x86_64) on build/win64/Skirmlet.exe" \
+  "$root/scripts/with-wine.sh" ctest --test-dir build/win64
 if "$root/scripts/can-run-32bit.sh"; then
-  echo "== Windows unit and fault tests, x86_64, under Wine"
-  run_ctest "Windows unit and fault tests (x86_64)" \
-    "$root/scripts/with-wine.sh" ctest --test-dir build/win64 -E '^e2e_'
   echo "== Windows tests, i686, under 32-bit Wine; the end-to-end bench drives build/win32/Skirmlet.exe"
   run_ctest "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe" \
     "$root/scripts/with-wine.sh" ctest --test-dir build/win32-tests
-  release_note="The 32-bit release build/win32/Skirmlet.exe itself ran the end-to-end bench under 32-bit Wine."
+  release_note="Both end-to-end benches ran: the x86_64 build's, and the 32-bit release build/win32/Skirmlet.exe's under 32-bit Wine."
 else
-  echo "== Windows tests, x86_64, under Wine (this machine cannot run 32-bit code)"
-  run_ctest "Windows unit, fault and end-to-end tests (x86_64 stand-in)" \
-    "$root/scripts/with-wine.sh" ctest --test-dir build/win64
-  release_note="32-bit release not run: this machine cannot run 32-bit code; the x86_64 build was tested in its place."
+  release_note="32-bit release not run: this machine cannot run 32-bit code; the end-to-end bench ran on the x86_64 build only."
 fi
 
 echo "== bounded fuzzing run"

@@ -20,15 +20,20 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own, so nothing depends on (or disturbs) the user's screen.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free number itself (taking its lock file, so two runs never
+# share one) and writes it to the pipe once it accepts clients; if it cannot
+# start, it exits and the read finds the pipe closed with nothing in it.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
 xvfb_pid=$!
+display=""
+read -r display <"$work/display" || true
+if ! [[ $display =~ ^[0-9]+$ ]]; then
+  echo "with-wine.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 export DISPLAY=":$display"
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 wineboot -i >/dev/null 2>&1
 
