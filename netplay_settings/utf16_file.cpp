@@ -117,10 +117,7 @@ void CUTF16File::ReadByteOrderMark(uint64_t length)
         Seek(0, begin);
         return;
     }
-    const size_t unitCount = count / kBytesPerUnit; // an odd last byte is dropped
-    if (m_bBigEndian)
-        std::transform(units, units + unitCount, units, SwapBytes);
-    m_pending.Refill(unitCount);
+    DecodeBlock(count);
     m_pending.PopFront(1); // the mark itself
     m_nBytePos = kBytesPerUnit;
 }
@@ -128,14 +125,17 @@ void CUTF16File::ReadByteOrderMark(uint64_t length)
 void CUTF16File::FillPending()
 {
     // Blocks the size of the first: when that one held the whole file, the
-    // read that finds its end costs no more memory.
+    // read that finds its end costs no more memory. The block is set only
+    // after the read, so that a read that throws leaves it used up, as it was.
+    DecodeBlock(Read(m_pending.Buffer(), static_cast<uint32_t>(m_pending.Capacity() * kBytesPerUnit)));
+}
+
+void CUTF16File::DecodeBlock(uint32_t bytesRead)
+{
     char16_t* units = m_pending.Buffer();
-    // An odd last byte is dropped.
-    const size_t count =
-        Read(units, static_cast<uint32_t>(m_pending.Capacity() * kBytesPerUnit)) / kBytesPerUnit;
+    const size_t count = bytesRead / kBytesPerUnit; // an odd last byte is dropped
     if (m_bBigEndian)
         std::transform(units, units + count, units, SwapBytes);
-    // Only now, so that a read that throws leaves the block used up, as it was.
     m_pending.Refill(count);
 }
 

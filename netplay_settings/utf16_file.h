@@ -83,6 +83,8 @@ private:
     void ReadByteOrderMark(uint64_t length);
     // Decodes the next block of the file into m_pending, which must be empty.
     void FillPending();
+    // Makes the bytesRead bytes just read into m_pending's buffer its block.
+    void DecodeBlock(uint32_t bytesRead);
     void ConsumeUnits(size_t count);
     // Copies the lines that lie whole in m_pending, up to the first that does
     // not or that holds a NUL unit.
