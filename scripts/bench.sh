@@ -6,12 +6,15 @@
 #   1. natively: Release build, Debian's Google Benchmark;
 #   2. the release compiler's build (i686 MinGW, as Skirmlet.exe) under
 #      32-bit Wine, timed by bench/netplay_port_bench_win.cpp; "not run", with
-#      the reason, where this machine cannot run it.
+#      the reason, where this machine cannot run it, and where it runs 32-bit
+#      programs only under i386 emulation: an emulator's times are not the
+#      release's.
 #   scripts/bench.sh [BUILD_DIR] [BENCHMARK OPTIONS...]   default BUILD_DIR: build/bench
 # The native files are made under $SKIRMLET_BENCH_DIR, or the system's temp folder.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/probe-32bit-once.sh"
 build=${1:-$root/build/bench}
 shift || true
 
@@ -25,8 +28,12 @@ echo "== i686 release build under 32-bit Wine"
 i686_not_run() {
   echo "not run: $1"
 }
-if ! "$root/scripts/can-run-32bit.sh"; then
-  i686_not_run "this machine cannot run 32-bit x86 code"
+how_32bit=$(how_32bit_runs)
+if [ "${how_32bit%%:*}" = none ]; then
+  i686_not_run "32-bit programs do not run here (${how_32bit#none: })"
+elif [ "$how_32bit" != native ]; then
+  # An emulator's times say how fast the emulator is, not the release.
+  i686_not_run "32-bit programs run here only under i386 emulation (${how_32bit#emulated }), whose times are not the release's speed"
 elif ! command -v i686-w64-mingw32-g++-win32 >/dev/null; then
   i686_not_run "the i686 MinGW compiler (g++-mingw-w64-i686-win32) is not installed"
 elif ! command -v wine >/dev/null; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the trees: native (logic and its tests), win32 (the release
 # Skirmlet.exe), win64 (the same sources and the Windows tests for x86_64)
-# and, where this machine runs 32-bit code, win32-tests (the Windows tests
-# built for i686, whose end-to-end bench drives the release exe itself).
+# and, where this machine runs 32-bit programs, natively or emulated,
+# win32-tests (the Windows tests built for i686, whose end-to-end bench
+# drives the release exe itself; building that tree brings the release up
+# to date first, and it builds no launcher of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -18,6 +20,6 @@ configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" 
 configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
 if "$root/scripts/can-run-32bit.sh"; then
   configure_and_build win32-tests -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-tests.cmake" \
-    -DSKIRMLET_LAUNCHER_UNDER_TEST="$root/build/win32/Skirmlet.exe"
+    -DSKIRMLET_RELEASE_BUILD_DIR="$root/build/win32"
 fi
 echo "Built $root/build/win32/Skirmlet.exe ($(stat -c %s "$root/build/win32/Skirmlet.exe") bytes)"

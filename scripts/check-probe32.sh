@@ -1,49 +1,88 @@
 #!/usr/bin/env bash
-# Checks both answers of scripts/can-run-32bit.sh. Under tools/no32bit, whose
-# seccomp filter kills any 32-bit system call, it must say no (exit 1) on any
-# machine. Without the filter it must give the machine's own answer: the one
-# the top-level command got (SKIRMLET_RUNS_32BIT), or, run on its own, a yes
-# or a no (never 2, a probe that could not be built).
-# The probe is built and run for real each time: the handed-down answer is
-# removed from its environment.
+# Checks the answers of scripts/can-run-32bit.sh, so that they mean the same
+# on every kind of machine: native, emulated and none.
+# - Under tools/archfilter's no-i386 filter, which kills any 32-bit system
+#   call as a kernel that refuses 32-bit code would, the answer is never
+#   native: it is none, or, where an i386 emulator is registered, the same
+#   emulated answer as without the filter (the emulator makes 64-bit calls).
+# - Without the filter it is the machine's own answer: the one the top-level
+#   command got (SKIRMLET_RUNS_32BIT) where there is one, and one that
+#   binfmt_misc bears out: emulated only with an i386 registration enabled
+#   there, native only with none.
+# The probes are built and run for real each time: the handed-down answer is
+# removed from their environment.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d /tmp/skirmlet-no32bit.XXXXXX)
+work=$(mktemp -d /tmp/skirmlet-archfilter.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A probe killed by the filter would otherwise leave a core file behind.
 ulimit -c 0
+i386_magic_hex=7f454c4601010100000000000000000002000300
 
-gcc -O2 -Wall -Wextra -Werror -o "$work/no32bit" "$root/tools/no32bit/no32bit.c" || exit 1
+gcc -O2 -Wall -Wextra -Werror -o "$work/archfilter" "$root/tools/archfilter/archfilter.c" || exit 1
 
 status=0
-expect() {
-  local what=$1 want=$2 got=$3
-  if [ "$got" -eq "$want" ]; then
-    echo "ok: $what: exit $got"
-  else
-    echo "FAILED: $what: exit $got, want $want" >&2
-    status=1
-  fi
+pass() { echo "ok: $1"; }
+fail() {
+  echo "FAILED: $1" >&2
+  status=1
 }
 
 # The filter is really in place in the command it runs (2: seccomp filter mode).
-"$work/no32bit" grep -q '^Seccomp:[[:space:]]*2$' /proc/self/status
-expect "a command under no32bit runs with the seccomp filter" 0 $?
+if "$work/archfilter" no-i386 "$(command -v grep)" -q '^Seccomp:[[:space:]]*2$' /proc/self/status; then
+  pass "a command under the no-i386 filter runs with the seccomp filter"
+else
+  fail "a command under the no-i386 filter runs without the seccomp filter"
+fi
 
-env -u SKIRMLET_RUNS_32BIT "$work/no32bit" "$root/scripts/can-run-32bit.sh"
-expect "can-run-32bit.sh under the filter" 1 $?
+probe() { env -u SKIRMLET_RUNS_32BIT "$@" "$root/scripts/can-run-32bit.sh" --describe; }
+plain=$(probe)
+plain_status=$?
+filtered=$(probe "$work/archfilter" no-i386)
+echo "without the filter: $plain (exit $plain_status)"
+echo "under the no-i386 filter: $filtered"
 
-env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh"
-plain=$?
-case ${SKIRMLET_RUNS_32BIT:-} in
-  yes) expect "can-run-32bit.sh, as the top-level command found (runs 32-bit code)" 0 "$plain" ;;
-  no) expect "can-run-32bit.sh, as the top-level command found (cannot run 32-bit code)" 1 "$plain" ;;
-  *)
-    if [ "$plain" -le 1 ]; then
-      echo "ok: can-run-32bit.sh gives an answer: exit $plain"
+case $plain in
+  emulated*) expected_filtered=$plain ;;
+  *) expected_filtered="none: ..." ;;
+esac
+if [ "$filtered" = "$plain" ] && [[ $plain == emulated* ]] || [[ $plain != emulated* && $filtered == none:* ]]; then
+  pass "under the filter the answer is \"$expected_filtered\""
+else
+  fail "under the filter the answer is \"$filtered\", expected \"$expected_filtered\""
+fi
+
+if [ -n "${SKIRMLET_RUNS_32BIT:-}" ]; then
+  if [ "$plain" = "$SKIRMLET_RUNS_32BIT" ]; then
+    pass "the answer is the one the top-level command found"
+  else
+    fail "the answer \"$plain\" differs from the top-level command's \"$SKIRMLET_RUNS_32BIT\""
+  fi
+elif [ "$plain_status" -gt 1 ]; then
+  fail "the probes could not be built: exit $plain_status"
+fi
+
+# An enabled binfmt_misc registration for i386 ELF programs, if any.
+enabled_i386_registration() {
+  local entry
+  for entry in /proc/sys/fs/binfmt_misc/*; do
+    grep -qx "magic $i386_magic_hex" "$entry" 2>/dev/null && grep -qx enabled "$entry" && return 0
+  done
+  return 1
+}
+case $plain in
+  native)
+    if enabled_i386_registration; then
+      fail "native, yet an i386 emulator is registered in binfmt_misc"
     else
-      echo "FAILED: can-run-32bit.sh could not probe: exit $plain" >&2
-      status=1
+      pass "native, and no i386 emulator is registered in binfmt_misc"
+    fi
+    ;;
+  emulated*)
+    if enabled_i386_registration; then
+      pass "emulated, and an i386 emulator is registered in binfmt_misc"
+    else
+      fail "emulated, yet no i386 emulator is registered in binfmt_misc"
     fi
     ;;
 esac

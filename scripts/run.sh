@@ -9,6 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/probe-32bit-once.sh"
 probe_32bit_once
 "$root/scripts/install-deps.sh"
+export SKIRMLET_DEPS_INSTALLED=1
 probe_32bit_once
 "$root/scripts/build.sh"
 
@@ -17,16 +18,18 @@ demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 cp "$root/demo/lang_0.txt" "$demo/"
-# The 32-bit release where this kernel runs 32-bit code, else the same
-# sources built 64-bit; the stubs and the demo driver match it.
-if "$root/scripts/can-run-32bit.sh"; then
+# The 32-bit release where this machine runs 32-bit programs, natively or
+# under i386 emulation, else the same sources built 64-bit; the stubs and the
+# demo driver match it.
+how_32bit=$(how_32bit_runs)
+if [ "${how_32bit%%:*}" != none ]; then
   launcher_exe="$root/build/win32/Skirmlet.exe"
   test_programs="$root/build/win32-tests/tests/wine"
-  echo "Running the 32-bit release, build/win32/Skirmlet.exe."
+  echo "Running the 32-bit release, build/win32/Skirmlet.exe, $(i686_wine_words)."
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
   test_programs="$root/build/win64/tests/wine"
-  echo "This machine cannot run 32-bit code: running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
+  echo "32-bit programs do not run here (${how_32bit#none: }): running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
 fi
 cp "$launcher_exe" "$demo/Skirmlet.exe"
 for program in efz.exe EFZdotNET_EX-5.exe EFZdotNET_EX.exe; do

@@ -5,9 +5,10 @@
 #
 # The x86_64 Windows tests, their end-to-end bench driving
 # build/win64/Skirmlet.exe, run everywhere. Where this machine runs 32-bit
-# code, the i686 builds run too under 32-bit Wine, and their bench drives the
-# release exe itself, build/win32/Skirmlet.exe. Elsewhere the summary says
-# that the release was not run.
+# programs, natively or under the i386 emulation install-deps.sh sets up where
+# the kernel refuses them, the i686 builds run too under 32-bit Wine, and
+# their bench drives the release exe itself, build/win32/Skirmlet.exe. The
+# summary says how they ran, or why the release was not run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,6 +16,7 @@ cd "$root"
 source "$root/scripts/probe-32bit-once.sh"
 probe_32bit_once
 "$root/scripts/install-deps.sh" || exit 1
+export SKIRMLET_DEPS_INSTALLED=1
 probe_32bit_once
 "$root/scripts/build.sh" || exit 1
 
@@ -69,19 +71,27 @@ echo "== release exe checks"
 echo "== reproducible release: two clean clones build the same exe and zip"
 bash "$root/scripts/check-reproducible.sh"; count "reproducible release" $?
 
-echo "== the 32-bit probe answers no where 32-bit code is refused"
-bash "$root/scripts/check-probe32.sh"; count "32-bit probe: no under a filter that refuses 32-bit code, the machine's own answer without it" $?
+echo "== the 32-bit probe tells native, emulated and none apart"
+bash "$root/scripts/check-probe32.sh"; count "32-bit probe: not native under a filter that refuses 32-bit code, the machine's own answer without it" $?
+
+# Runs one tree's Windows tests under Wine; sets outcome to how they went.
+run_wine_tree() {
+  local name=$1 tree=$2 failed_before=$failed
+  run_ctest "$name" "$root/scripts/with-wine.sh" ctest --test-dir "$tree"
+  if [ "$failed" -eq "$failed_before" ]; then outcome=passed; else outcome=FAILED; fi
+}
 
 echo "== Windows tests, x86_64, under Wine; the end-to-end bench drives build/win64/Skirmlet.exe"
-run_ctest "Windows unit, fault and end-to-end tests (x86_64) on build/win64/Skirmlet.exe" \
-  "$root/scripts/with-wine.sh" ctest --test-dir build/win64
-if "$root/scripts/can-run-32bit.sh"; then
-  echo "== Windows tests, i686, under 32-bit Wine; the end-to-end bench drives build/win32/Skirmlet.exe"
-  run_ctest "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe" \
-    "$root/scripts/with-wine.sh" ctest --test-dir build/win32-tests
-  release_note="Both end-to-end benches ran: the x86_64 build's, and the 32-bit release build/win32/Skirmlet.exe's under 32-bit Wine."
+run_wine_tree "Windows unit, fault and end-to-end tests (x86_64) on build/win64/Skirmlet.exe" build/win64
+release_note="Windows tests with the end-to-end bench, x86_64 build/win64/Skirmlet.exe: $outcome."
+how_32bit=$(how_32bit_runs)
+if [ "${how_32bit%%:*}" != none ]; then
+  wine_words=$(i686_wine_words)
+  echo "== Windows tests, i686, $wine_words; the end-to-end bench drives build/win32/Skirmlet.exe"
+  run_wine_tree "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe, $wine_words" build/win32-tests
+  release_note+=" The same for the 32-bit release build/win32/Skirmlet.exe, $wine_words: $outcome."
 else
-  release_note="32-bit release not run: this machine cannot run 32-bit code; the end-to-end bench ran on the x86_64 build only."
+  release_note+=" 32-bit release not run (${how_32bit#none: }); the end-to-end bench ran on the x86_64 build only."
 fi
 
 echo "== bounded fuzzing run"

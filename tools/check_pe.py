@@ -23,7 +23,7 @@ except ImportError:
              "(scripts/install-deps.sh) and run Debian's /usr/bin/python3"
              % sys.executable)
 
-from make_icon import BITS_PER_PIXEL, SIZES as ICON_SIZES
+from icon_format import BITS_PER_PIXEL, SIZES as ICON_SIZES
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SYSTEM_DLLS = {

@@ -16,11 +16,9 @@ import struct
 
 from PIL import Image, ImageDraw
 
+from icon_format import BITS_PER_PIXEL, SIZES
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The images of the icon, largest first, and their colour depth; check_pe.py
-# checks the exe against these.
-SIZES = (48, 32, 16)
-BITS_PER_PIXEL = 24
 # Pillow's filled shapes take in every pixel their edge touches; at 32x that
 # extra sliver is too thin to shift a shrunk pixel's colour.
 SUPERSAMPLE = 32

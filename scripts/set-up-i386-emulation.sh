@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Sets up i386 user-mode emulation, for a kernel that refuses 32-bit code, so
+# that 32-bit Wine, and with it the release exe, runs here after all:
+#   1. qemu-user-static 8 or later (older ones cannot run Wine): from the
+#      default suites where they have it, else on Debian 12 from
+#      bookworm-backports, added as an apt source and used for this one
+#      package only;
+#   2. binfmt_misc mounted, if it is not;
+#   3. i386 ELF programs registered there to run through that emulator, as
+#      "skirmlet-i386", unless an i386 registration is there already, which
+#      is left alone.
+# Prints one line, what it set up or why it could not, and exits 0 only when
+# emulation is in place. Called by scripts/install-deps.sh; undone as the
+# README says.
+set -uo pipefail
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+binfmt=/proc/sys/fs/binfmt_misc
+registration=skirmlet-i386
+backports_list=/etc/apt/sources.list.d/skirmlet-bookworm-backports.list
+# An i386 ELF executable or shared object, whatever its OS/ABI bytes.
+i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+i386_magic_hex=7f454c4601010100000000000000000002000300
+
+done_steps=()
+
+not_set_up() {
+  echo "i386 emulation not set up: $1; the 32-bit release will not be run here"
+  exit 1
+}
+
+major_of() { sed -e 's/^[0-9]*://' -e 's/[^0-9].*//' <<<"$1"; }
+
+at_least_8() { [ -n "$1" ] && [ "$(major_of "$1")" -ge 8 ] 2>/dev/null; }
+
+installed_qemu() { dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null; }
+
+# The version apt would install, or with a suite named, the one that suite has.
+candidate_qemu() {
+  if [ -z "${1:-}" ]; then
+    apt-cache policy qemu-user-static 2>/dev/null | awk '$1 == "Candidate:" { print $2 }'
+  else
+    apt-cache madison qemu-user-static 2>/dev/null | awk -F' *[|] *' -v suite=" $1/" 'index($3, suite) { print $2; exit }'
+  fi
+}
+
+# Debian's own mirror, as this machine's sources name it for the release.
+mirror_of() {
+  apt-get indextargets --format '$(SITE)' "RELEASE: $1" 'COMPONENT: main' 'IDENTIFIER: Packages' 2>/dev/null | head -n 1
+}
+
+add_backports() {
+  local mirror keyring=/usr/share/keyrings/debian-archive-keyring.gpg options=""
+  mirror=$(mirror_of bookworm)
+  [ -n "$mirror" ] || return 1
+  [ -e "$keyring" ] && options="[signed-by=$keyring] "
+  printf '%s\n%s\n' \
+    "# Added by Skirmlet's scripts/install-deps.sh for qemu-user-static alone." \
+    "deb ${options}$mirror bookworm-backports main" | $sudo tee "$backports_list" >/dev/null || return 1
+  $sudo apt-get update -qq >/dev/null 2>&1
+}
+
+install_qemu() {
+  local codename version
+  at_least_8 "$(installed_qemu)" && return 0
+  $sudo apt-get update -qq >/dev/null 2>&1
+  if at_least_8 "$(candidate_qemu)"; then
+    $sudo apt-get install -y -qq qemu-user-static >/dev/null 2>&1 || not_set_up "qemu-user-static did not install"
+  else
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ "$codename" = bookworm ] || not_set_up "Debian ${codename:-of this release} has no qemu-user-static 8 or later"
+    add_backports || not_set_up "bookworm-backports could not be added as an apt source"
+    at_least_8 "$(candidate_qemu bookworm-backports)" || not_set_up "bookworm-backports has no qemu-user-static 8 or later"
+    # That one package from backports; everything else stays as it is.
+    $sudo apt-get install -y -qq qemu-user-static/bookworm-backports >/dev/null 2>&1 ||
+      not_set_up "qemu-user-static did not install from bookworm-backports"
+    done_steps+=("apt source $backports_list")
+  fi
+  version=$(installed_qemu)
+  done_steps+=("qemu-user-static $version")
+}
+
+mount_binfmt() {
+  [ -e "$binfmt/register" ] && return 0
+  $sudo mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
+    not_set_up "binfmt_misc could not be mounted (a container may not mount it)"
+  done_steps+=("binfmt_misc mounted")
+}
+
+# Any registration with the i386 ELF magic, enabled or not, is the machine's
+# own choice and stays as it is.
+existing_registration() {
+  local entry
+  for entry in "$binfmt"/*; do
+    case ${entry##*/} in register | status) continue ;; esac
+    grep -qx "magic $i386_magic_hex" "$entry" 2>/dev/null && { echo "${entry##*/}"; return 0; }
+  done
+  return 1
+}
+
+emulator_path() {
+  local path
+  for path in /usr/bin/qemu-i386-static /usr/bin/qemu-i386; do
+    [ -x "$path" ] && { echo "$path"; return 0; }
+  done
+  return 1
+}
+
+register() {
+  local existing emulator
+  if existing=$(existing_registration); then
+    done_steps+=("the i386 registration already there, $existing, left as it is")
+    return 0
+  fi
+  emulator=$(emulator_path) || not_set_up "qemu-user-static has no qemu-i386"
+  # F: the kernel opens the emulator now, so the registration holds in any
+  # mount namespace and chroot.
+  printf ':%s:M::%s:%s:%s:F\n' "$registration" "$i386_magic" "$i386_mask" "$emulator" |
+    $sudo tee "$binfmt/register" >/dev/null 2>&1 || not_set_up "the kernel refused the i386 registration"
+  done_steps+=("i386 programs registered in binfmt_misc as $registration, run by $emulator")
+}
+
+if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+  not_set_up "it needs root"
+fi
+mount_binfmt
+install_qemu
+register
+(IFS=';'; echo "i386 emulation set up:${done_steps[*]/#/ }")
