@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the top-level commands (test.sh, run.sh, bench.sh).
 # probe_32bit_once runs scripts/can-run-32bit.sh and exports its answer, the
 # line that says how 32-bit programs run here, as SKIRMLET_RUNS_32BIT, so that
