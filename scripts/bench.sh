@@ -30,7 +30,7 @@ i686_not_run() {
 }
 how_32bit=$(how_32bit_runs)
 if [ "${how_32bit%%:*}" = none ]; then
-  i686_not_run "32-bit programs do not run here (${how_32bit#none: })"
+  i686_not_run "32-bit programs do not run here: ${how_32bit#none: }"
 elif [ "$how_32bit" != native ]; then
   # An emulator's times say how fast the emulator is, not the release.
   i686_not_run "32-bit programs run here only under i386 emulation (${how_32bit#emulated }), whose times are not the release's speed"

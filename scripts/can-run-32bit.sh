@@ -47,7 +47,7 @@ if ! { "$work/probe"; } 2>/dev/null; then
   elif ! [ -e /proc/sys/fs/binfmt_misc/register ]; then
     answer "none: the kernel refuses 32-bit code and binfmt_misc, where an i386 emulator would be registered, is not mounted"
   fi
-  answer "none: the kernel refuses 32-bit code and no i386 emulator is registered"
+  answer "none: the kernel refuses 32-bit code and no i386 emulator registered in binfmt_misc runs it"
 fi
 { "$work/archfilter" i386-only "$work/probe"; } 2>/dev/null && answer native
 

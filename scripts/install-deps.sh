@@ -54,6 +54,7 @@ case $how_32bit_runs in
       how_32bit_runs=$(env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh" --describe) || true
     fi
     ;;
+  none:*) echo "i386 emulation not set up: ${how_32bit_runs#none: }" ;;
 esac
 case $how_32bit_runs in
   native | emulated*)

@@ -29,7 +29,8 @@ if [ "${how_32bit%%:*}" != none ]; then
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
   test_programs="$root/build/win64/tests/wine"
-  echo "32-bit programs do not run here (${how_32bit#none: }): running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
+  echo "32-bit programs do not run here: ${how_32bit#none: }."
+  echo "Running the x86_64 build, build/win64/Skirmlet.exe, in place of the release."
 fi
 cp "$launcher_exe" "$demo/Skirmlet.exe"
 for program in efz.exe EFZdotNET_EX-5.exe EFZdotNET_EX.exe; do

@@ -7,8 +7,9 @@
 #      package only;
 #   2. binfmt_misc mounted, if it is not;
 #   3. i386 ELF programs registered there to run through that emulator, as
-#      "skirmlet-i386", unless an i386 registration is there already, which
-#      is left alone.
+#      "skirmlet-i386", unless the package did so itself.
+# An i386 registration that was there before is left alone, and nothing is
+# set up then.
 # Prints one line, what it set up or why it could not, and exits 0 only when
 # emulation is in place. Called by scripts/install-deps.sh; undone as the
 # README says.
@@ -111,8 +112,9 @@ emulator_path() {
 
 register() {
   local existing emulator
+  # On a machine that runs systemd, the package registers qemu itself.
   if existing=$(existing_registration); then
-    done_steps+=("the i386 registration already there, $existing, left as it is")
+    done_steps+=("i386 programs registered in binfmt_misc by the package, as $existing")
     return 0
   fi
   emulator=$(emulator_path) || not_set_up "qemu-user-static has no qemu-i386"
@@ -125,6 +127,12 @@ register() {
 
 if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
   not_set_up "it needs root"
+fi
+# Since the kernel refuses 32-bit code, a registration already there does not
+# run it: it may be disabled, or its emulator gone. Either way it
+# is the machine's own.
+if existing=$(existing_registration); then
+  not_set_up "binfmt_misc has an i386 registration already, $existing, that does not run i386 programs; it is left as it is"
 fi
 mount_binfmt
 install_qemu

@@ -91,7 +91,7 @@ if [ "${how_32bit%%:*}" != none ]; then
   run_wine_tree "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe, $wine_words" build/win32-tests
   release_note+=" The same for the 32-bit release build/win32/Skirmlet.exe, $wine_words: $outcome."
 else
-  release_note+=" 32-bit release not run (${how_32bit#none: }); the end-to-end bench ran on the x86_64 build only."
+  release_note+=" 32-bit release not run: ${how_32bit#none: }. The end-to-end bench ran on the x86_64 build only."
 fi
 
 echo "== bounded fuzzing run"
