@@ -17,7 +17,7 @@ work=$(mktemp -d /tmp/skirmlet-archfilter.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A probe killed by the filter would otherwise leave a core file behind.
 ulimit -c 0
-i386_magic_hex=7f454c4601010100000000000000000002000300
+source "$root/scripts/binfmt-i386.sh"
 
 gcc -O2 -Wall -Wextra -Werror -o "$work/archfilter" "$root/tools/archfilter/archfilter.c" || exit 1
 
@@ -42,11 +42,12 @@ filtered=$(probe "$work/archfilter" no-i386)
 echo "without the filter: $plain (exit $plain_status)"
 echo "under the no-i386 filter: $filtered"
 
+filtered_ok=""
 case $plain in
-  emulated*) expected_filtered=$plain ;;
-  *) expected_filtered="none: ..." ;;
+  emulated*) expected_filtered=$plain && [ "$filtered" = "$plain" ] && filtered_ok=1 ;;
+  *) expected_filtered="none: ..." && [[ $filtered == none:* ]] && filtered_ok=1 ;;
 esac
-if [ "$filtered" = "$plain" ] && [[ $plain == emulated* ]] || [[ $plain != emulated* && $filtered == none:* ]]; then
+if [ -n "$filtered_ok" ]; then
   pass "under the filter the answer is \"$expected_filtered\""
 else
   fail "under the filter the answer is \"$filtered\", expected \"$expected_filtered\""
@@ -62,24 +63,16 @@ elif [ "$plain_status" -gt 1 ]; then
   fail "the probes could not be built: exit $plain_status"
 fi
 
-# An enabled binfmt_misc registration for i386 ELF programs, if any.
-enabled_i386_registration() {
-  local entry
-  for entry in /proc/sys/fs/binfmt_misc/*; do
-    grep -qx "magic $i386_magic_hex" "$entry" 2>/dev/null && grep -qx enabled "$entry" && return 0
-  done
-  return 1
-}
 case $plain in
   native)
-    if enabled_i386_registration; then
+    if i386_registration enabled >/dev/null; then
       fail "native, yet an i386 emulator is registered in binfmt_misc"
     else
       pass "native, and no i386 emulator is registered in binfmt_misc"
     fi
     ;;
   emulated*)
-    if enabled_i386_registration; then
+    if i386_registration enabled >/dev/null; then
       pass "emulated, and an i386 emulator is registered in binfmt_misc"
     else
       fail "emulated, yet no i386 emulator is registered in binfmt_misc"

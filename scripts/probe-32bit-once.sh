@@ -32,14 +32,11 @@ how_32bit_runs() {
   "$root/scripts/can-run-32bit.sh" --describe || [ $? -eq 1 ] || echo "none: the 32-bit probes could not be built"
 }
 
-# Where the i686 programs run, in words: "under 32-bit Wine", and how the
-# machine runs that.
+# Where the i686 programs run, in words, for an answer of how_32bit_runs
+# that is not none: "under 32-bit Wine", and how the machine runs that.
 i686_wine_words() {
-  local how
-  how=$(how_32bit_runs)
-  case $how in
+  case $1 in
     native) echo "under 32-bit Wine, run natively by the kernel" ;;
-    emulated*) echo "under 32-bit Wine, under i386 emulation (${how#emulated })" ;;
-    *) echo "nowhere: ${how#none: }" ;;
+    *) echo "under 32-bit Wine, under i386 emulation (${1#emulated })" ;;
   esac
 }

@@ -25,7 +25,7 @@ how_32bit=$(how_32bit_runs)
 if [ "${how_32bit%%:*}" != none ]; then
   launcher_exe="$root/build/win32/Skirmlet.exe"
   test_programs="$root/build/win32-tests/tests/wine"
-  echo "Running the 32-bit release, build/win32/Skirmlet.exe, $(i686_wine_words)."
+  echo "Running the 32-bit release, build/win32/Skirmlet.exe, $(i686_wine_words "$how_32bit")."
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
   test_programs="$root/build/win64/tests/wine"

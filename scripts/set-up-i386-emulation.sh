@@ -18,13 +18,9 @@ set -uo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-binfmt=/proc/sys/fs/binfmt_misc
+source "$(dirname "$0")/binfmt-i386.sh"
 registration=skirmlet-i386
 backports_list=/etc/apt/sources.list.d/skirmlet-bookworm-backports.list
-# An i386 ELF executable or shared object, whatever its OS/ABI bytes.
-i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-i386_magic_hex=7f454c4601010100000000000000000002000300
 
 done_steps=()
 
@@ -91,17 +87,6 @@ mount_binfmt() {
   done_steps+=("binfmt_misc mounted")
 }
 
-# Any registration with the i386 ELF magic, enabled or not, is the machine's
-# own choice and stays as it is.
-existing_registration() {
-  local entry
-  for entry in "$binfmt"/*; do
-    case ${entry##*/} in register | status) continue ;; esac
-    grep -qx "magic $i386_magic_hex" "$entry" 2>/dev/null && { echo "${entry##*/}"; return 0; }
-  done
-  return 1
-}
-
 emulator_path() {
   local path
   for path in /usr/bin/qemu-i386-static /usr/bin/qemu-i386; do
@@ -113,14 +98,15 @@ emulator_path() {
 register() {
   local existing emulator
   # On a machine that runs systemd, the package registers qemu itself.
-  if existing=$(existing_registration); then
+  if existing=$(i386_registration); then
     done_steps+=("i386 programs registered in binfmt_misc by the package, as $existing")
     return 0
   fi
   emulator=$(emulator_path) || not_set_up "qemu-user-static has no qemu-i386"
   # F: the kernel opens the emulator now, so the registration holds in any
   # mount namespace and chroot.
-  printf ':%s:M::%s:%s:%s:F\n' "$registration" "$i386_magic" "$i386_mask" "$emulator" |
+  printf ':%s:M::%s:%s:%s:F\n' "$registration" "$(binfmt_escapes "$i386_magic_hex")" \
+    "$(binfmt_escapes "$i386_mask_hex")" "$emulator" |
     $sudo tee "$binfmt/register" >/dev/null 2>&1 || not_set_up "the kernel refused the i386 registration"
   done_steps+=("i386 programs registered in binfmt_misc as $registration, run by $emulator")
 }
@@ -130,8 +116,8 @@ if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
 fi
 # Since the kernel refuses 32-bit code, a registration already there does not
 # run it: it may be disabled, or its emulator gone. Either way it
-# is the machine's own.
-if existing=$(existing_registration); then
+# is the machine's own, enabled or not, and stays as it is.
+if existing=$(i386_registration); then
   not_set_up "binfmt_misc has an i386 registration already, $existing, that does not run i386 programs; it is left as it is"
 fi
 mount_binfmt

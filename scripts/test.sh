@@ -86,7 +86,7 @@ run_wine_tree "Windows unit, fault and end-to-end tests (x86_64) on build/win64/
 release_note="Windows tests with the end-to-end bench, x86_64 build/win64/Skirmlet.exe: $outcome."
 how_32bit=$(how_32bit_runs)
 if [ "${how_32bit%%:*}" != none ]; then
-  wine_words=$(i686_wine_words)
+  wine_words=$(i686_wine_words "$how_32bit")
   echo "== Windows tests, i686, $wine_words; the end-to-end bench drives build/win32/Skirmlet.exe"
   run_wine_tree "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe, $wine_words" build/win32-tests
   release_note+=" The same for the 32-bit release build/win32/Skirmlet.exe, $wine_words: $outcome."
