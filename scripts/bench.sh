@@ -14,12 +14,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/probe-32bit-once.sh"
+source "$root/scripts/lib/opening.sh"
+open_command
 build=${1:-$root/build/bench}
 shift || true
 
 echo "== native (Google Benchmark; vs_ counters: median over iterations of update / floor)"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSKIRMLET_BENCH=ON -DSKIRMLET_TESTS=OFF -DSKIRMLET_FUZZ=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target netplay_bench -j2 >/dev/null
 "$build/bench/netplay_bench" --benchmark_counters_tabular=true "$@"
 
@@ -28,19 +29,14 @@ echo "== i686 release build under 32-bit Wine"
 i686_not_run() {
   echo "not run: $1"
 }
-how_32bit=$(how_32bit_runs)
-if [ "${how_32bit%%:*}" = none ]; then
-  i686_not_run "32-bit programs do not run here: ${how_32bit#none: }"
-elif [ "$how_32bit" != native ]; then
+answer=$SKIRMLET_RUNS_32BIT
+if ! runs_32bit "$answer"; then
+  i686_not_run "$(no_32bit_words "$answer")"
+elif [ "$(answer_word "$answer")" = emulated ]; then
   # An emulator's times say how fast the emulator is, not the release.
-  i686_not_run "32-bit programs run here only under i386 emulation (${how_32bit#emulated }), whose times are not the release's speed"
-elif ! command -v i686-w64-mingw32-g++-win32 >/dev/null; then
-  i686_not_run "the i686 MinGW compiler (g++-mingw-w64-i686-win32) is not installed"
-elif ! command -v wine >/dev/null; then
-  i686_not_run "Wine is not installed"
+  i686_not_run "32-bit programs run here only $(how_32bit_words "$answer"), whose times are not the release's speed"
 else
-  cmake -S "$root" -B "$build-win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSKIRMLET_BENCH=ON -DSKIRMLET_TESTS=OFF >/dev/null
+  cmake -S "$root" --preset bench-win32 -B "$build-win32" >/dev/null
   cmake --build "$build-win32" --target netplay_bench_win -j2 >/dev/null
-  "$root/scripts/with-wine.sh" wine "$build-win32/bench/netplay_bench_win.exe"
+  "$root/scripts/with-wine.sh" --i686 wine "$build-win32/bench/netplay_bench_win.exe"
 fi

@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # Builds the trees: native (logic and its tests), win32 (the release
 # Skirmlet.exe), win64 (the same sources and the Windows tests for x86_64)
-# and, where this machine runs 32-bit programs, natively or emulated,
+# and, where this machine runs 32-bit programs (scripts/can-run-32bit.sh),
 # win32-tests (the Windows tests built for i686, whose end-to-end bench
 # drives the release exe itself; building that tree brings the release up
 # to date first, and it builds no launcher of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/probe.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 configure_and_build() {
-  local dir=$1; shift
-  cmake -S "$root" -B "$root/build/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  local dir=$1
+  cmake -S "$root" --preset "$dir" >/dev/null
   cmake --build "$root/build/$dir" -j "$jobs"
 }
 
 configure_and_build native
-configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DSKIRMLET_TESTS=OFF
-configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
-if "$root/scripts/can-run-32bit.sh"; then
-  configure_and_build win32-tests -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-tests.cmake" \
-    -DSKIRMLET_RELEASE_BUILD_DIR="$root/build/win32"
+configure_and_build win32
+configure_and_build win64
+if runs_32bit "$(answer_32bit)"; then
+  configure_and_build win32-tests
 fi
 echo "Built $root/build/win32/Skirmlet.exe ($(stat -c %s "$root/build/win32/Skirmlet.exe") bytes)"

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Checks the answers of scripts/can-run-32bit.sh, so that they mean the same
-# on every kind of machine: native, emulated and none.
-# - Under tools/archfilter's no-i386 filter, which kills any 32-bit system
-#   call as a kernel that refuses 32-bit code would, the answer is never
-#   native: it is none, or, where an i386 emulator is registered, the same
-#   emulated answer as without the filter (the emulator makes 64-bit calls).
-# - Without the filter it is the machine's own answer: the one the top-level
-#   command got (SKIRMLET_RUNS_32BIT) where there is one, and one that
-#   binfmt_misc bears out: emulated only with an i386 registration enabled
-#   there, native only with none.
-# The probes are built and run for real each time: the handed-down answer is
-# removed from their environment.
+# Holds the answer of scripts/can-run-32bit.sh against this machine, so that
+# a probe that answered wrongly, whatever the answer, fails here:
+# - native: the i386 probe survives a filter that kills any 64-bit system
+#   call, and no i386 emulator is registered in binfmt_misc;
+# - emulated registered: an enabled i386 registration there runs the probe
+#   with 64-bit calls;
+# - emulated private: the kernel refuses the probe, a namespace with an
+#   emulator of its own runs it, and the machine's binfmt_misc is as it was;
+# - none: the opt-out that it names is set, the registered emulator is too
+#   old, or the kernel refuses the probe ("Exec format error") and no private
+#   emulation can be had (no qemu-user 8 or later, or no namespace);
+# - unknown: always a failure, since the 32-bit run would silently drop out.
+# Under tools/archfilter's no-i386 filter, which kills any 32-bit system call
+# as a kernel that refuses 32-bit code would, the answer is never native.
+# An answer handed down by the top-level command (SKIRMLET_RUNS_32BIT) must
+# be this one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d /tmp/skirmlet-archfilter.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-# A probe killed by the filter would otherwise leave a core file behind.
+source "$root/scripts/lib/i386.sh"
+source "$root/scripts/lib/probe.sh"
 ulimit -c 0
-source "$root/scripts/binfmt-i386.sh"
+mkdir -p "$root/build"
+work=$(mktemp -d "$root/build/check-probe32.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
-gcc -O2 -Wall -Wextra -Werror -o "$work/archfilter" "$root/tools/archfilter/archfilter.c" || exit 1
+gcc -O2 -Wall -Wextra -Werror -o "$work/archfilter" "$root/tools/archfilter/archfilter.c" &&
+  gcc -m32 -nostdlib -static -o "$work/probe" "$root/tools/probe32/exit32.S" || exit 1
 
 status=0
 pass() { echo "ok: $1"; }
@@ -27,56 +33,107 @@ fail() {
   echo "FAILED: $1" >&2
   status=1
 }
+# check LABEL COMMAND [ARGS...]: passes where the command succeeds.
+check() {
+  local label=$1
+  shift
+  if "$@"; then pass "$label"; else fail "$label"; fi
+}
+is() { [ "$1" = "$2" ]; }
+set_to_non_zero() { [ "${!1:-0}" != 0 ]; }
+quietly() { { "$@"; } 2>/dev/null; }
+sigsys=$((128 + 31))
 
-# The filter is really in place in the command it runs (2: seccomp filter mode).
-if "$work/archfilter" no-i386 "$(command -v grep)" -q '^Seccomp:[[:space:]]*2$' /proc/self/status; then
-  pass "a command under the no-i386 filter runs with the seccomp filter"
-else
-  fail "a command under the no-i386 filter runs without the seccomp filter"
-fi
+# The filter is in place in the command it runs: one more seccomp filter
+# there than here (here may have some of its own, as in many containers).
+filters() { awk '$1 == "Seccomp_filters:" { print $2 }' /proc/self/status; }
+outside=$(filters)
+inside=$("$work/archfilter" no-i386 /usr/bin/awk '$1 == "Seccomp_filters:" { print $2 }' /proc/self/status)
+check "the no-i386 filter is in place in the command it runs ($outside filters here, ${inside:-none} there)" \
+  is "$inside" "$((${outside:-0} + 1))"
 
 probe() { env -u SKIRMLET_RUNS_32BIT "$@" "$root/scripts/can-run-32bit.sh" --describe; }
-plain=$(probe)
-plain_status=$?
+binfmt_before=$(ls "$binfmt" 2>/dev/null)
+answer=$(probe)
 filtered=$(probe "$work/archfilter" no-i386)
-echo "without the filter: $plain (exit $plain_status)"
+echo "this machine: $answer"
 echo "under the no-i386 filter: $filtered"
 
-filtered_ok=""
-case $plain in
-  emulated*) expected_filtered=$plain && [ "$filtered" = "$plain" ] && filtered_ok=1 ;;
-  *) expected_filtered="none: ..." && [[ $filtered == none:* ]] && filtered_ok=1 ;;
+# The machine, seen without the probe script.
+quietly "$work/probe"
+plain=$?
+quietly "$work/archfilter" i386-only "$work/probe"
+i386_only=$?
+exec_error=$(LC_ALL=C bash -c "exec '$work/probe'" 2>&1 | grep -c 'Exec format error')
+registered=$(i386_registration enabled)
+# Refused as a kernel without 32-bit support refuses it, or killed by a
+# no-i386 filter this check runs under, standing in for one.
+refused() { [ "$exec_error" -gt 0 ] || { [ "$plain" -eq "$sigsys" ] && [ "$outside" -gt 0 ]; }; }
+in_private_namespace() {
+  local emulator
+  read -r emulator _ < <(private_i386_emulator) || return 1
+  quietly "$root/scripts/lib/i386-namespace.sh" "$emulator" "$work/archfilter" i386-only "$work/probe"
+  [ $? -eq "$sigsys" ]
+}
+namespace_with_binfmt() { unshare --user --map-root-user --mount sh -c "mount -t binfmt_misc binfmt_misc $binfmt" 2>/dev/null; }
+registered_too_old() {
+  local interpreter
+  [ -n "$registered" ] || return 1
+  interpreter=$(awk '$1 == "interpreter" { print $2 }' "$binfmt/$registered")
+  ! qemu_runs_wine "$("$interpreter" --version 2>/dev/null | head -n 1)"
+}
+not() { ! "$@" >/dev/null; }
+
+case "$(answer_word "$answer") $(answer_key "$answer")" in
+  "native native")
+    check "native: the i386 probe survives the i386-only filter" is "$i386_only" 0
+    check "native: no i386 emulator is registered in binfmt_misc" is "$registered" ""
+    ;;
+  "emulated registered")
+    check "emulated by the machine: binfmt_misc has an enabled i386 registration (${registered:-none})" \
+      test -n "$registered"
+    check "emulated by the machine: the probe dies of SIGSYS under the i386-only filter" is "$i386_only" "$sigsys"
+    ;;
+  "emulated private")
+    check "emulated privately: the kernel refuses the i386 probe" refused
+    check "emulated privately: binfmt_misc has no enabled i386 registration" is "$registered" ""
+    check "emulated privately: a namespace of its own runs the probe under an emulator" in_private_namespace
+    ;;
+  "none switched-off") check "none: the 32-bit path is switched off" set_to_non_zero SKIRMLET_NO_32BIT ;;
+  "none opted-out")
+    check "none: i386 emulation is switched off" set_to_non_zero SKIRMLET_NO_I386_EMULATION
+    check "none: the kernel does not run the probe itself" not is "$i386_only" 0
+    ;;
+  "none old-emulator")
+    check "none: the registered i386 emulator (${registered:-none}) is older than qemu-user $qemu_min_major" \
+      registered_too_old
+    ;;
+  "none no-emulator")
+    check "none: the kernel refuses the i386 probe" refused
+    check "none: no qemu-user $qemu_min_major or later is installed" not private_i386_emulator
+    ;;
+  "none no-namespace")
+    check "none: the kernel refuses the i386 probe" refused
+    check "none: no user namespace with a binfmt_misc of its own can be made" not namespace_with_binfmt
+    ;;
+  "none emulator-failed")
+    check "none: the kernel refuses the i386 probe" refused
+    check "none: the private emulation does not run the probe" not in_private_namespace
+    ;;
+  *) fail "the probe could not tell how 32-bit programs run here: $answer" ;;
 esac
-if [ -n "$filtered_ok" ]; then
-  pass "under the filter the answer is \"$expected_filtered\""
+
+check "the machine's binfmt_misc is as it was" is "$(ls "$binfmt" 2>/dev/null)" "$binfmt_before"
+
+# An emulator makes 64-bit calls: the filter changes nothing for it.
+if [ "$(answer_word "$answer")" = emulated ]; then
+  check "under the no-i386 filter the answer is \"$answer\", as without it" is "$filtered" "$answer"
 else
-  fail "under the filter the answer is \"$filtered\", expected \"$expected_filtered\""
+  check "under the no-i386 filter the answer is none or emulated, never native" \
+    grep -qE '^(none|emulated) ' <<<"$filtered"
 fi
 
 if [ -n "${SKIRMLET_RUNS_32BIT:-}" ]; then
-  if [ "$plain" = "$SKIRMLET_RUNS_32BIT" ]; then
-    pass "the answer is the one the top-level command found"
-  else
-    fail "the answer \"$plain\" differs from the top-level command's \"$SKIRMLET_RUNS_32BIT\""
-  fi
-elif [ "$plain_status" -gt 1 ]; then
-  fail "the probes could not be built: exit $plain_status"
+  check "the answer handed down (\"$SKIRMLET_RUNS_32BIT\") is this machine's" is "$answer" "$SKIRMLET_RUNS_32BIT"
 fi
-
-case $plain in
-  native)
-    if i386_registration enabled >/dev/null; then
-      fail "native, yet an i386 emulator is registered in binfmt_misc"
-    else
-      pass "native, and no i386 emulator is registered in binfmt_misc"
-    fi
-    ;;
-  emulated*)
-    if i386_registration enabled >/dev/null; then
-      pass "emulated, and an i386 emulator is registered in binfmt_misc"
-    else
-      fail "emulated, yet no i386 emulator is registered in binfmt_misc"
-    fi
-    ;;
-esac
 exit "$status"

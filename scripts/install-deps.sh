@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the demo and the tests need.
-# Only what is missing is installed, so a second run costs nothing.
+# Installs the Debian packages the build, the demo and the tests need, and
+# nothing else: only what is missing, so a second run costs nothing. Each
+# change to the system is printed as it is made.
 #
-# 32-bit Wine goes in only where 32-bit programs run, natively or, where the
-# kernel refuses them, under the i386 emulation that
-# scripts/set-up-i386-emulation.sh sets up (SKIRMLET_NO_I386_EMULATION=1 says
-# not to): once wine32 is installed, Debian's wine wrapper starts the 32-bit
-# loader for every program, 64-bit ones included, and where 32-bit programs
-# do not run that loader cannot start at all.
+# 32-bit Wine (wine32) goes in only where 32-bit programs run
+# (scripts/can-run-32bit.sh): natively, under the machine's own i386
+# emulator, or, where the kernel refuses them, under qemu-user, which is
+# installed for it (scripts/lib/install-qemu-user.sh) and run by the
+# project's commands in a namespace of their own. Nothing is registered in
+# the machine's binfmt_misc. SKIRMLET_NO_I386_EMULATION=1 says not to
+# emulate; SKIRMLET_NO_32BIT=1, not to take the 32-bit path at all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/common.sh"
+source "$root/scripts/lib/probe.sh"
 
 # A top-level command that has run this already says so to the scripts it
 # runs (release.sh in the clones of check-reproducible.sh).
@@ -22,9 +26,6 @@ packages=(
   wine wine64 fonts-wine xvfb imagemagick zip unzip
 )
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
 updated=""
 
 missing_of() {
@@ -39,29 +40,25 @@ install() {
   mapfile -t missing < <(missing_of "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  if [ -z "$updated" ]; then $sudo apt-get update -qq; updated=1; fi
-  $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  if [ -z "$updated" ]; then apt_get update -qq; updated=1; fi
+  apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
 install "${packages[@]}"
 
-# The probe needs gcc, which the list above brings; a top-level command that
-# has probed already hands its answer down instead.
-how_32bit_runs=$("$root/scripts/can-run-32bit.sh" --describe) || true
-case $how_32bit_runs in
-  "none: the kernel refuses 32-bit code and"*)
-    if "$root/scripts/set-up-i386-emulation.sh"; then
-      how_32bit_runs=$(env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh" --describe) || true
-    fi
-    ;;
-  none:*) echo "i386 emulation not set up: ${how_32bit_runs#none: }" ;;
-esac
-case $how_32bit_runs in
-  native | emulated*)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      $sudo dpkg --add-architecture i386
-      updated=""
-    fi
-    install wine32:i386
-    ;;
-esac
+# The probe needs gcc, which the list above brings.
+answer=$(answer_32bit)
+if [ "$(answer_key "$answer")" = no-emulator ] && "$root/scripts/lib/install-qemu-user.sh"; then
+  answer=$(env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh" --describe) || true
+fi
+if runs_32bit "$answer"; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    echo "Added i386 as a dpkg architecture, for wine32"
+    updated=""
+  fi
+  install wine32:i386
+else
+  [ -n "$(missing_of wine32:i386)" ] && echo "wine32 not installed: $(no_32bit_words "$answer")"
+fi
+exit 0

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh, private Wine prefix on a private X display,
 # then ends every Wine process of that prefix and the X server.
-#   scripts/with-wine.sh COMMAND [ARGS...]
+#   scripts/with-wine.sh [--i686] COMMAND [ARGS...]
 # Exports WINEPREFIX, DISPLAY, WINEDEBUG and WINEDLLOVERRIDES to the command.
+# Without --i686, the command's wine is Wine's 64-bit loader, for x86_64
+# programs: it needs no 32-bit support anywhere. With --i686, the command may
+# start 32-bit programs too, through Debian's wine, the way this machine runs
+# them (scripts/lib/run-32bit.sh: in a namespace with an i386 emulator of its
+# own where that is the way); where they do not run here, it says why and
+# exits 125.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+case ${1:-} in
+  --i686) shift; exec "$root/scripts/lib/run-32bit.sh" "$0" --i686-ready "$@" ;;
+  --i686-ready) shift ;; # from the line above, where 32-bit programs now run
+  *) export PATH="$root/scripts/lib/wine64:$PATH" ;;
+esac
 
 work=$(mktemp -d /tmp/skirmlet-wine.XXXXXX)
 export WINEPREFIX="$work/prefix"
@@ -35,7 +48,7 @@ if ! [[ $display =~ ^[0-9]+$ ]]; then
 fi
 export DISPLAY=":$display"
 
-wineboot -i >/dev/null 2>&1
+wine wineboot -i >/dev/null 2>&1
 
 # Wine draws caption buttons with its Marlett font and maps "MS Shell Dlg" to
 # its Tahoma. It looks for its own fonts at an NT path of its data folder

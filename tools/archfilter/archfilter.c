@@ -9,8 +9,10 @@
        kills the command at its first system call that is not a 32-bit one,
        once it has been started. A 32-bit program survives it only where the
        kernel runs it itself: an emulator registered in binfmt_misc runs it
-       with 64-bit calls. scripts/can-run-32bit.sh tells native from
-       emulated with it. */
+       with 64-bit calls, and dies of SIGSYS. scripts/can-run-32bit.sh tells
+       native from emulated with it.
+   Exits 2 where the filter cannot be put in place, 127 where the command
+   cannot be started; otherwise the command's own status is the result. */
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -18,6 +20,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -66,6 +69,11 @@ static int allow_only_i386(void)
 
 int main(int argc, char** argv)
 {
+    /* A probe killed by the filter is expected, not a crash to keep a core
+       file of; the limit holds for every child too. Set before the filter,
+       which i386-only would kill this very call under. */
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     int installed = -1;
     if (argc >= 3 && strcmp(argv[1], "no-i386") == 0)
         installed = refuse_i386();

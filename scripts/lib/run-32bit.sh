@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command that starts 32-bit programs, the way this machine runs
+# them: as it is where the kernel runs them or the machine's own emulator
+# does, in a namespace with an emulator of its own where the project's
+# private emulation is the way (i386-namespace.sh).
+#   run-32bit.sh COMMAND [ARGS...]
+# Where 32-bit programs do not run here, says why on stderr and exits 125.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/probe.sh"
+source "$root/scripts/lib/i386.sh"
+
+answer=$(answer_32bit)
+if ! runs_32bit "$answer"; then
+  echo "run-32bit: $(no_32bit_words "$answer")" >&2
+  exit 125
+fi
+if [ "$(answer_key "$answer")" = private ]; then
+  read -r emulator _ < <(private_i386_emulator)
+  exec "$root/scripts/lib/i386-namespace.sh" "$emulator" "$@"
+fi
+exec "$@"
