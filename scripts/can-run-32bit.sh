@@ -90,11 +90,14 @@ fi
 # it): the project's own emulation, private to its commands, if it can be had.
 refused="the kernel refuses 32-bit code"
 opted_out && answer "none opted-out: $refused; $opt_out_words"
+namespace=$root/scripts/lib/i386-namespace.sh
+# The namespace first: where it cannot be made, no emulator would help.
+why=$("$namespace" --can-make 2>&1) ||
+  answer "none no-namespace: $refused, and the private i386 emulation cannot be set up: ${why#i386-namespace: }"
 read -r emulator version < <(private_i386_emulator) ||
   answer "none no-emulator: $refused, and qemu-user $qemu_min_major or later is not installed"
-why=$("$root/scripts/lib/i386-namespace.sh" "$emulator" "$work/archfilter" i386-only "$work/probe" 2>&1)
+quietly "$namespace" "$emulator" "$work/archfilter" i386-only "$work/probe"
 case $? in
   "$sigsys") answer "emulated private qemu-user $version" ;;
-  125) answer "none no-namespace: $refused, and the private i386 emulation cannot be set up: ${why#i386-namespace: }" ;;
   *) answer "none emulator-failed: $refused, and qemu-user $version did not run the i386 probe in a private namespace" ;;
 esac

@@ -111,6 +111,7 @@ case "$(answer_word "$answer") $(answer_key "$answer")" in
   "none no-emulator")
     check "none: the kernel refuses the i386 probe" refused
     check "none: no qemu-user $qemu_min_major or later is installed" not private_i386_emulator
+    check "none: yet a namespace with a binfmt_misc of its own can be made, for one" namespace_with_binfmt
     ;;
   "none no-namespace")
     check "none: the kernel refuses the i386 probe" refused

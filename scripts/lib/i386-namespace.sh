@@ -6,6 +6,7 @@
 # or reaches other containers. No root is needed: the caller is root in the
 # namespace only, and is handed back its own user and group before COMMAND.
 #   i386-namespace.sh EMULATOR COMMAND [ARGS...]
+#   i386-namespace.sh --can-make      only makes the namespace and its binfmt_misc
 # Where the namespace cannot be made, prints why on stderr and exits 125;
 # otherwise COMMAND's status is the result.
 set -uo pipefail
@@ -16,9 +17,13 @@ cannot() {
   exit 125
 }
 
-if [ "${1:-}" != --inside ]; then
+if [ "${1:-}" = --can-make ]; then
+  set -- "" true
+elif [ "${1:-}" != --inside ]; then
   [ $# -ge 2 ] || cannot "usage: i386-namespace.sh EMULATOR COMMAND [ARGS...]"
   [ -x "$1" ] || cannot "no emulator at $1"
+fi
+if [ "$1" != --inside ]; then
   # Asked first, so that a failure to make the namespace is never mistaken
   # for the command's own status.
   why=$(unshare --user --map-root-user --mount true 2>&1) ||
@@ -33,6 +38,7 @@ shift 3
 [ -d "$binfmt" ] || cannot "this kernel has no binfmt_misc"
 why=$(mount -t binfmt_misc binfmt_misc "$binfmt" 2>&1) ||
   cannot "a binfmt_misc of its own cannot be mounted in a user namespace (Linux 6.7 or later: ${why:-refused})"
+[ -n "$emulator" ] || exit 0
 i386_register_line skirmlet-i386 "$emulator" >"$binfmt/register" 2>/dev/null ||
   cannot "the namespace's binfmt_misc refused the i386 registration"
 # Lookups go up the chain of user namespaces to the nearest binfmt_misc, so
