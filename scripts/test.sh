@@ -95,7 +95,7 @@ if runs_32bit "$how_32bit"; then
     build/win32-tests --i686
   release_note+=" The same for the 32-bit release build/win32/Skirmlet.exe, $wine_words: $outcome."
 else
-  release_note+=" 32-bit release not run: $(no_32bit_words "$how_32bit"). The end-to-end bench ran on the x86_64 build only."
+  release_note+=" 32-bit release not run, as $(no_32bit_words "$how_32bit"). The end-to-end bench ran on the x86_64 build only."
 fi
 
 # The README's run command as a player's first try would go, headless: it
