@@ -52,7 +52,7 @@ inside=$("$work/archfilter" no-i386 /usr/bin/awk '$1 == "Seccomp_filters:" { pri
 check "the no-i386 filter is in place in the command it runs ($outside filters here, ${inside:-none} there)" \
   is "$inside" "$((${outside:-0} + 1))"
 
-probe() { env -u SKIRMLET_RUNS_32BIT "$@" "$root/scripts/can-run-32bit.sh" --describe; }
+probe() { "$@" "$root/scripts/can-run-32bit.sh" --describe; }
 binfmt_before=$(ls "$binfmt" 2>/dev/null)
 answer=$(probe)
 filtered=$(probe "$work/archfilter" no-i386)

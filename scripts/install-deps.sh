@@ -49,7 +49,7 @@ install "${packages[@]}"
 # The probe needs gcc, which the list above brings.
 answer=$(answer_32bit)
 if [ "$(answer_key "$answer")" = no-emulator ] && "$root/scripts/lib/install-qemu-user.sh"; then
-  answer=$(env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh" --describe) || true
+  answer=$("$root/scripts/can-run-32bit.sh" --describe) || true
 fi
 if runs_32bit "$answer"; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

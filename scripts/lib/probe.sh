@@ -8,7 +8,7 @@
 probe_32bit() {
   # Its exit code says the same as the line, and must not end a caller
   # under set -e.
-  SKIRMLET_RUNS_32BIT=$(env -u SKIRMLET_RUNS_32BIT "$root/scripts/can-run-32bit.sh" --describe) || true
+  SKIRMLET_RUNS_32BIT=$("$root/scripts/can-run-32bit.sh" --describe) || true
   export SKIRMLET_RUNS_32BIT
 }
 
