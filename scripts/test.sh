@@ -15,7 +15,7 @@
 # release was not run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 
 source "$root/scripts/lib/opening.sh"
 open_command || exit 1

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by host-demo.sh and screenshot.sh, which run inside with-wine.sh.
 # Their pictures show Wine's own title bars: a bare X server has no window
 # manager to draw them, but on a Wine virtual desktop Wine draws them itself.
