@@ -60,11 +60,7 @@ if ! { gcc -m32 -nostdlib -static -o "$work/probe" "$root/tools/probe32/exit32.S
 fi
 "$work/twin" 2>/dev/null || answer "unknown cannot-run: programs built in $work cannot run there (a noexec mount?)"
 
-sigsys=$((128 + 31))
-
 # The i386 probe runs: the kernel ran it, or an emulator the machine registered.
-# The shell's own note of a death by signal goes to its stderr: quiet.
-quietly() { { "$@"; } 2>/dev/null; }
 if quietly "$work/probe"; then
   quietly "$work/archfilter" i386-only "$work/probe"
   case $? in

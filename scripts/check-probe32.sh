@@ -41,14 +41,14 @@ check() {
 }
 is() { [ "$1" = "$2" ]; }
 set_to_non_zero() { [ "${!1:-0}" != 0 ]; }
-quietly() { { "$@"; } 2>/dev/null; }
-sigsys=$((128 + 31))
 
 # The filter is in place in the command it runs: one more seccomp filter
 # there than here (here may have some of its own, as in many containers).
-filters() { awk '$1 == "Seccomp_filters:" { print $2 }' /proc/self/status; }
+# filters [WRAPPER...]: the count in awk's own process, started through
+# WRAPPER (archfilter starts it by its full path, not through PATH).
+filters() { "$@" /usr/bin/awk '$1 == "Seccomp_filters:" { print $2 }' /proc/self/status; }
 outside=$(filters)
-inside=$("$work/archfilter" no-i386 /usr/bin/awk '$1 == "Seccomp_filters:" { print $2 }' /proc/self/status)
+inside=$(filters "$work/archfilter" no-i386)
 check "the no-i386 filter is in place in the command it runs ($outside filters here, ${inside:-none} there)" \
   is "$inside" "$((${outside:-0} + 1))"
 

@@ -25,11 +25,13 @@ if runs_32bit "$answer"; then
   launcher_exe="$root/build/win32/Skirmlet.exe"
   test_programs="$root/build/win32-tests/tests/wine"
   wine_options=(--i686)
+  wine_command=("$root/scripts/lib/run-32bit.sh" wine)
   echo "Running the 32-bit release, build/win32/Skirmlet.exe, $(i686_wine_words "$answer")."
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
   test_programs="$root/build/win64/tests/wine"
   wine_options=()
+  wine_command=("$root/scripts/lib/wine64/wine")
   echo "$(no_32bit_words "$answer")."
   echo "Running the x86_64 build, build/win64/Skirmlet.exe, in place of the release, under Wine's 64-bit loader."
 fi
@@ -45,11 +47,7 @@ if [ -n "${DISPLAY:-}" ] && import -window root -crop 1x1+0+0 +repage "$demo/.di
   echo "Starting Skirmlet under Wine; close its window to end the demo."
   cd "$demo"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if runs_32bit "$answer"; then
-    "$root/scripts/lib/run-32bit.sh" wine Skirmlet.exe
-  else
-    "$root/scripts/lib/wine64/wine" Skirmlet.exe
-  fi
+  "${wine_command[@]}" Skirmlet.exe
 else
   echo "No display: on a virtual X server, host a game on port 7500 as a player would."
   "$root/scripts/with-wine.sh" "${wine_options[@]}" "$root/scripts/lib/host-demo.sh" "$demo" \

@@ -9,6 +9,13 @@ binfmt=/proc/sys/fs/binfmt_misc
 i386_magic_hex=7f454c4601010100000000000000000002000300
 i386_mask_hex=fffffffffffefe00fffffffffffffffffeffffff
 
+# The status of a probe that tools/archfilter's i386-only filter killed: an
+# emulator ran it, making 64-bit calls.
+# shellcheck disable=SC2034 # read by the scripts that source this
+sigsys=$((128 + 31))
+# Runs a probe without the shell's own note of its death by a signal.
+quietly() { { "$@"; } 2>/dev/null; }
+
 # Prints the name of a registration with the i386 magic, enabled or not, or
 # with "enabled" only of an enabled one; fails where there is none.
 i386_registration() {

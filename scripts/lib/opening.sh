@@ -15,7 +15,7 @@ open_command() {
   if command -v gcc >/dev/null; then probe_32bit; fi
   "$root/scripts/install-deps.sh" || return 1
   export SKIRMLET_DEPS_INSTALLED=1
-  case $(answer_key "${SKIRMLET_RUNS_32BIT:-unknown none}") in
-    none | not-built | no-emulator) probe_32bit ;;
+  case $(answer_key "${SKIRMLET_RUNS_32BIT:-unknown not-built}") in
+    not-built | no-emulator) probe_32bit ;;
   esac
 }
