@@ -14,6 +14,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/opening.sh
 source "$root/scripts/lib/opening.sh"
 open_command
 build=${1:-$root/build/bench}

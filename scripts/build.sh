@@ -7,13 +7,15 @@
 # to date first, and it builds no launcher of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+# shellcheck source=lib/probe.sh
 source "$root/scripts/lib/probe.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 configure_and_build() {
-  local dir=$1
-  cmake -S "$root" --preset "$dir" >/dev/null
-  cmake --build "$root/build/$dir" -j "$jobs"
+  local preset=$1
+  cmake -S "$root" --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
 }
 
 configure_and_build native

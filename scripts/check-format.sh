@@ -3,7 +3,7 @@
 # layout in .clang-format. To fix: clang-format -i FILE...
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 status=0

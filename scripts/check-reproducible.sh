@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$root" rev-parse HEAD)
 
-work=$(mktemp -d /tmp/skirmlet-reproducible.XXXXXX)
+mkdir -p "$root/build"
+work=$(mktemp -d "$root/build/reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 clones=("$work/one/skirmlet" "$work/second-place/deeper/skirmlet-clone")
 

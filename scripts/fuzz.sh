@@ -10,13 +10,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/fuzz}
 runs=${FUZZ_RUNS:-100000}
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSKIRMLET_FUZZ=ON -DSKIRMLET_TESTS=OFF -DSKIRMLET_BENCH=OFF
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target netplay_fuzz -j2
 
 # New inputs go to a scratch corpus so that the committed seeds stay as they are.
-scratch=$(mktemp -d /tmp/skirmlet-fuzz-corpus.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+scratch="$build/corpus"
+rm -rf "$scratch"
+mkdir -p "$scratch"
 
 "$build/fuzz/netplay_fuzz" -runs="$runs" -seed=1 -max_len=9000 -print_final_stats=1 -artifact_prefix="$build/" \
   "$scratch" "$root/fuzz/corpus"

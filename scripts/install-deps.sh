@@ -1,29 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the demo and the tests need, and
-# nothing else: only what is missing, so a second run costs nothing. Each
+# Installs the Debian packages that the build, the demo and the tests need,
+# and nothing else: only what is missing, so a second run costs nothing. Each
 # change to the system is printed as it is made.
+#   scripts/install-deps.sh            everything
+#   scripts/install-deps.sh release    only what scripts/release.sh needs
 #
-# 32-bit Wine (wine32) goes in only where 32-bit programs run
-# (scripts/can-run-32bit.sh): natively, under the machine's own i386
-# emulator, or, where the kernel refuses them, under qemu-user, which is
-# installed for it (scripts/lib/install-qemu-user.sh) and run by the
-# project's commands in a namespace of their own. Nothing is registered in
-# the machine's binfmt_misc. SKIRMLET_NO_I386_EMULATION=1 says not to
-# emulate; SKIRMLET_NO_32BIT=1, not to take the 32-bit path at all.
+# 32-bit Wine (wine32, with i386 as a dpkg architecture) goes in only where
+# 32-bit programs run (scripts/can-run-32bit.sh): natively or under the
+# machine's own i386 emulator, or, where the kernel refuses them and
+# SKIRMLET_I386_EMULATION=1 asks for it, under qemu-user, installed for it
+# (scripts/lib/install-qemu-user.sh) and registered by the project's
+# commands in a namespace of their own, never in the machine's binfmt_misc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/common.sh
 source "$root/scripts/lib/common.sh"
+# shellcheck source=lib/probe.sh
 source "$root/scripts/lib/probe.sh"
 
 # A top-level command that has run this already says so to the scripts it
 # runs (release.sh in the clones of check-reproducible.sh).
 [ -n "${SKIRMLET_DEPS_INSTALLED:-}" ] && exit 0
 
+release_packages=(cmake make g++-mingw-w64-i686 zip)
 packages=(
-  cmake make g++ python3 python3-pefile python3-pil googletest libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine wine64 fonts-wine xvfb imagemagick zip unzip
+  "${release_packages[@]}" g++ python3 python3-pefile python3-pil googletest libbenchmark-dev
+  clang libclang-rt-14-dev clang-format g++-mingw-w64-x86-64
+  wine wine64 fonts-wine xvfb imagemagick unzip
 )
 
 updated=""
@@ -44,6 +47,28 @@ install() {
   apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# wine32 needs i386 as a dpkg architecture; one added for it that it then
+# does not install from is taken out again.
+install_wine32() {
+  [ -z "$(missing_of wine32:i386)" ] && return 0
+  local added=""
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    echo "Added i386 as a dpkg architecture, for wine32"
+    added=1 updated=""
+  fi
+  install wine32:i386 && return 0
+  if [ -n "$added" ]; then
+    as_root dpkg --remove-architecture i386 && apt_get update -qq >/dev/null 2>&1
+    echo "wine32 could not be installed; removed the i386 dpkg architecture again"
+  fi
+  return 1
+}
+
+if [ "${1:-}" = release ]; then
+  install "${release_packages[@]}"
+  exit 0
+fi
 install "${packages[@]}"
 
 # The probe needs gcc, which the list above brings.
@@ -52,13 +77,7 @@ if [ "$(answer_key "$answer")" = no-emulator ] && "$root/scripts/lib/install-qem
   answer=$("$root/scripts/can-run-32bit.sh" --describe) || true
 fi
 if runs_32bit "$answer"; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    as_root dpkg --add-architecture i386
-    echo "Added i386 as a dpkg architecture, for wine32"
-    updated=""
-  fi
-  install wine32:i386
-else
-  [ -n "$(missing_of wine32:i386)" ] && echo "wine32 not installed: $(no_32bit_words "$answer")"
+  install_wine32
+elif [ -n "$(missing_of wine32:i386)" ]; then
+  echo "wine32 not installed: $(no_32bit_words "$answer")"
 fi
-exit 0

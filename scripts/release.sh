@@ -6,17 +6,18 @@
 # The same commit gives the same bytes in any folder on any day: the build
 # leaves out link times and build paths, and the zip takes its file times
 # from the commit's date (SOURCE_DATE_EPOCH), its order and modes are fixed.
-#   scripts/release.sh [BUILD_DIR]        default BUILD_DIR: build/release
+#   scripts/release.sh [BUILD_DIR]        default BUILD_DIR: build/win32, the
+#                                         win32 preset's tree
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+build=${1:-$root/build/win32}
 dist="$root/dist"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" release
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
-cmake -S "$root" --preset release -B "$build" >/dev/null
+cmake -S "$root" --preset win32 -B "$build" >/dev/null
 cmake --build "$build" --target Skirmlet -j 2
 
 # The version is the project's, as CMake wrote it for the exe's version block.
@@ -24,8 +25,9 @@ version=$(sed -n 's/^#define SKIRMLET_VERSION_TEXT "\(.*\)"$/\1/p' "$build/gener
 [ -n "$version" ] || { echo "no version in $build/generated/skirmlet_version.h" >&2; exit 1; }
 zip_name="Skirmlet-$version-win32.zip"
 
-stage=$(mktemp -d /tmp/skirmlet-release.XXXXXX)
-trap 'rm -rf "$stage"' EXIT
+stage="$build/stage"
+rm -rf "$stage"
+mkdir -p "$stage"
 
 # Notepad before Windows 10 shows only CR LF line ends; whatever line ends
 # git checked the texts out with, they leave here as CR LF.

@@ -10,6 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# shellcheck source=lib/opening.sh
 source "$root/scripts/lib/opening.sh"
 open_command
 "$root/scripts/build.sh"
@@ -25,13 +26,11 @@ if runs_32bit "$answer"; then
   launcher_exe="$root/build/win32/Skirmlet.exe"
   test_programs="$root/build/win32-tests/tests/wine"
   wine_options=(--i686)
-  wine_command=("$root/scripts/lib/run-32bit.sh" wine)
   echo "Running the 32-bit release, build/win32/Skirmlet.exe, $(i686_wine_words "$answer")."
 else
   launcher_exe="$root/build/win64/Skirmlet.exe"
   test_programs="$root/build/win64/tests/wine"
   wine_options=()
-  wine_command=("$root/scripts/lib/wine64/wine")
   echo "$(no_32bit_words "$answer")."
   echo "Running the x86_64 build, build/win64/Skirmlet.exe, in place of the release, under Wine's 64-bit loader."
 fi
@@ -44,10 +43,9 @@ echo "Demo game folder: $demo"
 
 if [ -n "${DISPLAY:-}" ] && import -window root -crop 1x1+0+0 +repage "$demo/.display-check.png" 2>/dev/null; then
   rm -f "$demo/.display-check.png"
-  echo "Starting Skirmlet under Wine; close its window to end the demo."
-  cd "$demo"
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  "${wine_command[@]}" Skirmlet.exe
+  echo "Starting Skirmlet under Wine, in a fresh Wine prefix under build/; close its window to end the demo."
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  "$root/scripts/with-wine.sh" "${wine_options[@]}" --on-screen sh -c 'cd "$1" && wine Skirmlet.exe' sh "$demo"
 else
   echo "No display: on a virtual X server, host a game on port 7500 as a player would."
   "$root/scripts/with-wine.sh" "${wine_options[@]}" "$root/scripts/lib/host-demo.sh" "$demo" \

@@ -3,6 +3,7 @@
 # draws the title bar itself) and saves a picture of the dialog.
 # Run it inside scripts/with-wine.sh:  screenshot.sh GAME_FOLDER OUTPUT.png
 set -euo pipefail
+# shellcheck source=lib/wine-desktop.sh
 source "$(dirname "$0")/lib/wine-desktop.sh"
 folder=$1
 output=$2

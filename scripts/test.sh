@@ -7,16 +7,17 @@
 # The x86_64 Windows tests, their end-to-end bench driving
 # build/win64/Skirmlet.exe, run everywhere, through Wine's 64-bit loader.
 # Where this machine runs 32-bit programs (scripts/can-run-32bit.sh:
-# natively, under the machine's own i386 emulator, or under qemu-user in a
-# namespace private to the run), the i686 builds run too under 32-bit Wine,
-# and their bench drives the release exe itself, build/win32/Skirmlet.exe.
-# scripts/run.sh runs twice, on the path this machine takes and with the
-# 32-bit path switched off. The summary says how each ran, or why the
-# release was not run.
+# natively, under the machine's own i386 emulator, or, asked for with
+# SKIRMLET_I386_EMULATION=1, under qemu-user in a namespace private to the
+# run), the i686 builds run too under 32-bit Wine, and their bench drives the
+# release exe itself, build/win32/Skirmlet.exe. scripts/run.sh runs on the
+# path this machine takes and, where that is the release's, on the x86_64
+# path too. The summary says how each ran, or why the release was not run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 
+# shellcheck source=lib/opening.sh
 source "$root/scripts/lib/opening.sh"
 open_command || exit 1
 "$root/scripts/build.sh" || exit 1
@@ -25,8 +26,9 @@ how_32bit=$SKIRMLET_RUNS_32BIT
 # Debian's own Python sees the packages install-deps.sh adds; a python3 from
 # pyenv or a venv earlier on PATH would not.
 python=/usr/bin/python3
-reports=$(mktemp -d /tmp/skirmlet-test-reports.XXXXXX)
-trap 'rm -rf "$reports"' EXIT
+reports="$root/build/test-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
 
 passed=0
 failed=0
@@ -43,8 +45,9 @@ count() {
 # Runs CTest and adds its tests to the totals, read from its JUnit report and
 # its exit code. A run that leaves no report counts as one failure.
 run_ctest() {
-  local name=$1; shift
-  local report="$reports/$(tr -c 'A-Za-z0-9' '_' <<<"$name").xml"
+  local name=$1 report
+  shift
+  report="$reports/$(tr -c 'A-Za-z0-9' '_' <<<"$name").xml"
   "$@" --output-on-failure --output-junit "$report"
   local status=$?
   local counts
@@ -64,7 +67,7 @@ echo "== layout of the C++ files"
 bash "$root/scripts/check-format.sh"; count "layout matches .clang-format" $?
 
 echo "== native unit tests"
-run_ctest "native unit tests" ctest --test-dir build/native -j 2
+run_ctest "native unit tests" ctest --preset native -j 2
 
 echo "== release exe checks"
 "$python" tools/check_pe.py build/win32/Skirmlet.exe; count "PE checks of the release build/win32/Skirmlet.exe" $?
@@ -73,26 +76,26 @@ echo "== release exe checks"
 echo "== reproducible release: two clean clones build the same exe and zip"
 bash "$root/scripts/check-reproducible.sh"; count "reproducible release" $?
 
-echo "== the 32-bit probe tells native, emulated and none apart"
-bash "$root/scripts/check-probe32.sh"; count "32-bit probe: its answer held against this machine, never native under a filter that refuses 32-bit code" $?
+echo "== the 32-bit probe: an emulator that runs nothing does not pass for one that runs 32-bit programs"
+bash "$root/scripts/check-probe32.sh"; count "32-bit probe: never \"runs\" under an emulator that runs nothing" $?
 
-# Runs one tree's Windows tests under Wine (with-wine.sh's options first);
-# sets outcome to how they went.
+# Runs one preset's Windows tests under Wine (with-wine.sh's options
+# after); sets outcome to how they went.
 run_wine_tree() {
-  local name=$1 tree=$2 failed_before=$failed
+  local name=$1 preset=$2 failed_before=$failed
   shift 2
-  run_ctest "$name" "$root/scripts/with-wine.sh" "$@" ctest --test-dir "$tree"
+  run_ctest "$name" "$root/scripts/with-wine.sh" "$@" ctest --preset "$preset"
   if [ "$failed" -eq "$failed_before" ]; then outcome=passed; else outcome=FAILED; fi
 }
 
 echo "== Windows tests, x86_64, under Wine's 64-bit loader; the end-to-end bench drives build/win64/Skirmlet.exe"
-run_wine_tree "Windows unit, fault and end-to-end tests (x86_64) on build/win64/Skirmlet.exe" build/win64
+run_wine_tree "Windows unit, fault and end-to-end tests (x86_64) on build/win64/Skirmlet.exe" win64
 release_note="Windows tests with the end-to-end bench, x86_64 build/win64/Skirmlet.exe: $outcome."
 if runs_32bit "$how_32bit"; then
   wine_words=$(i686_wine_words "$how_32bit")
   echo "== Windows tests, i686, $wine_words; the end-to-end bench drives build/win32/Skirmlet.exe"
   run_wine_tree "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe, $wine_words" \
-    build/win32-tests --i686
+    win32-tests --i686
   release_note+=" The same for the 32-bit release build/win32/Skirmlet.exe, $wine_words: $outcome."
 else
   release_note+=" 32-bit release not run, as $(no_32bit_words "$how_32bit"). The end-to-end bench ran on the x86_64 build only."
@@ -110,25 +113,10 @@ run_demo() {
 }
 echo "== the README's run command, headless, on this machine's path"
 run_demo "scripts/run.sh headless on this machine's path: hosted on 7500, 106=7500 written"
-echo "== the README's run command, headless, with the 32-bit path switched off (SKIRMLET_NO_32BIT=1)"
-run_demo "scripts/run.sh headless with the 32-bit path switched off (the x86_64 build): hosted on 7500, 106=7500 written" \
-  SKIRMLET_NO_32BIT=1
-# Where the kernel runs 32-bit code, once more as if it refused it: the
-# no-i386 filter kills any 32-bit system call, as such a kernel would. It
-# takes the private emulation where qemu-user 8 or later is installed, else
-# the x86_64 path with wine32 installed and its loader unusable.
-if [ "$(answer_word "$how_32bit")" = native ]; then
-  refusing=("$reports/archfilter" no-i386)
-  gcc -O2 -o "$reports/archfilter" tools/archfilter/archfilter.c
-  refused_answer=$("${refusing[@]}" "$root/scripts/can-run-32bit.sh" --describe)
-  if runs_32bit "$refused_answer"; then
-    refused_path="the release, $(i686_wine_words "$refused_answer")"
-  else
-    refused_path="the x86_64 build, as $(no_32bit_words "$refused_answer")"
-  fi
-  echo "== the README's run command, headless, where the kernel refuses 32-bit code (tools/archfilter no-i386)"
-  run_demo "scripts/run.sh headless where the kernel refuses 32-bit code (archfilter no-i386), $refused_path: hosted on 7500, 106=7500 written" \
-    "${refusing[@]}"
+if runs_32bit "$how_32bit"; then
+  echo "== the README's run command, headless, on the x86_64 path (SKIRMLET_NO_32BIT=1)"
+  run_demo "scripts/run.sh headless on the x86_64 path (SKIRMLET_NO_32BIT=1): hosted on 7500, 106=7500 written" \
+    SKIRMLET_NO_32BIT=1
 fi
 
 echo "== bounded fuzzing run"

@@ -1,34 +1,59 @@
 #!/usr/bin/env bash
-# Runs a command inside a fresh, private Wine prefix on a private X display,
-# then ends every Wine process of that prefix and the X server.
-#   scripts/with-wine.sh [--i686] COMMAND [ARGS...]
-# Exports WINEPREFIX, DISPLAY, WINEDEBUG and WINEDLLOVERRIDES to the command.
-# Without --i686, the command's wine is Wine's 64-bit loader, for x86_64
-# programs: it needs no 32-bit support anywhere. With --i686, the command may
-# start 32-bit programs too, through Debian's wine, the way this machine runs
-# them (scripts/lib/run-32bit.sh: in a namespace with an i386 emulator of its
-# own where that is the way); where they do not run here, it says why and
-# exits 125.
+# Runs a command inside a fresh Wine prefix of its own, under build/, on a
+# private X display, then ends every Wine process of that prefix and the X
+# server, and removes the prefix.
+#   scripts/with-wine.sh [--i686] [--on-screen] COMMAND [ARGS...]
+# Exports WINEPREFIX, DISPLAY, WINEDEBUG and WINEDLLOVERRIDES to the
+# command, and puts a wine first on its PATH that keeps Wine's own messages
+# (errors, and each process started) in a log, build/wine-logs/*.log, and
+# prints the log's last lines when a program fails.
+# Without --i686 that wine is Wine's 64-bit loader, for x86_64 programs: it
+# needs no 32-bit support anywhere. With --i686, the command may start
+# 32-bit programs too, through Debian's wine, the way this machine runs them
+# (scripts/lib/run-32bit.sh: in a namespace with an i386 emulator of its own
+# where that is the way); where they do not run here, it says why and exits
+# 125. With --on-screen the command uses the display it was given instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-case ${1:-} in
-  --i686) shift; exec "$root/scripts/lib/run-32bit.sh" "$0" --i686-ready "$@" ;;
-  --i686-ready) shift ;; # from the line above, where 32-bit programs now run
-  *) export PATH="$root/scripts/lib/wine64:$PATH" ;;
-esac
+loader=/usr/lib/wine/wine64
+on_screen=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --i686) shift; exec "$root/scripts/lib/run-32bit.sh" "$0" --i686-ready "$@" ;;
+    --i686-ready) loader=/usr/bin/wine ;; # from the line above: 32-bit programs run now
+    --on-screen) on_screen=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+if [ "$loader" = /usr/lib/wine/wine64 ]; then
+  # Debian's wine starts the 32-bit loader for every program once wine32 is
+  # installed; x86_64 programs never need it, and it may not run here.
+  export WINELOADER=$loader
+fi
+export SKIRMLET_WINE_LOADER=$loader PATH="$root/scripts/lib/wine:$PATH"
 
-work=$(mktemp -d /tmp/skirmlet-wine.XXXXXX)
+mkdir -p "$root/build/wine-logs"
+work=$(mktemp -d "$root/build/wine.XXXXXX")
+SKIRMLET_WINE_LOG="$root/build/wine-logs/$(date -u +%Y%m%d-%H%M%S)-${work##*.}.log"
+export SKIRMLET_WINE_LOG
 export WINEPREFIX="$work/prefix"
-export WINEDEBUG=-all
+export WINEDEBUG=fixme-all,+process
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps its server's socket in a folder under TMPDIR, which must stay
+# within the 108 bytes of a socket's path; the folder goes with the prefix.
+wine_tmp="$work/tmp"
+[ ${#wine_tmp} -le 60 ] || wine_tmp=$(mktemp -d /tmp/skirmlet-wine.XXXXXX)
+mkdir -p "$wine_tmp"
+export TMPDIR=$wine_tmp
 xvfb_pid=""
 
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" "$wine_tmp"
 }
 trap cleanup EXIT
 
@@ -36,19 +61,22 @@ trap cleanup EXIT
 # Xvfb picks a free number itself (taking its lock file, so two runs never
 # share one) and writes it to the pipe once it accepts clients; if it cannot
 # start, it exits and the read finds the pipe closed with nothing in it.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=""
-read -r display <"$work/display" || true
-if ! [[ $display =~ ^[0-9]+$ ]]; then
-  echo "with-wine.sh: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
+if [ -z "$on_screen" ]; then
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  display=""
+  read -r display <"$work/display" || true
+  if ! [[ $display =~ ^[0-9]+$ ]]; then
+    echo "with-wine.sh: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$display"
 fi
-export DISPLAY=":$display"
 
-wine wineboot -i >/dev/null 2>&1
+echo "== with-wine.sh: wineboot of $WINEPREFIX" >>"$SKIRMLET_WINE_LOG"
+wine wineboot -i >/dev/null
 
 # Wine draws caption buttons with its Marlett font and maps "MS Shell Dlg" to
 # its Tahoma. It looks for its own fonts at an NT path of its data folder
@@ -60,4 +88,5 @@ if [ -d "$wine_fonts" ]; then
   cp "$wine_fonts"/*.ttf "$wine_fonts"/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 fi
 
+echo "== with-wine.sh: $*" >>"$SKIRMLET_WINE_LOG"
 "$@"

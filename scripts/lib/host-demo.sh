@@ -6,13 +6,15 @@
 # Run it inside scripts/with-wine.sh:
 #   host-demo.sh GAME_FOLDER DEMO_DRIVER_EXE PORT OUTPUT.png
 set -euo pipefail
+# shellcheck source=wine-desktop.sh
 source "$(dirname "$0")/wine-desktop.sh"
 folder=$1
 driver=$2
 port=$3
 output=$4
 desktop=900x420
-work=$(mktemp -d /tmp/skirmlet-demo.XXXXXX)
+# with-wine.sh's TMPDIR: removed with its prefix.
+work=$(mktemp -d)
 driver_pid=""
 cleanup() {
   touch "$work/picture-taken"

@@ -10,6 +10,7 @@
 # Where the namespace cannot be made, prints why on stderr and exits 125;
 # otherwise COMMAND's status is the result.
 set -uo pipefail
+# shellcheck source=i386.sh
 source "$(dirname "$0")/i386.sh"
 
 cannot() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs qemu-user 8 or later, the i386 emulator the project's commands run
-# 32-bit Wine under where the kernel refuses 32-bit code. Older ones cannot
+# 32-bit Wine under where the kernel refuses 32-bit code and
+# SKIRMLET_I386_EMULATION=1 asks for it. Older ones cannot
 # run Wine. It comes from the default suites where they have it, else on
 # Debian 12 from bookworm-backports: the configured one if the sources offer
 # it in any form, else one added as an apt source. Only qemu-user itself,
@@ -12,7 +13,9 @@
 # it could not; exits 0 only where a qemu-user that runs Wine is installed.
 set -uo pipefail
 lib=$(dirname "$0")
+# shellcheck source=common.sh
 source "$lib/common.sh"
+# shellcheck source=i386.sh
 source "$lib/i386.sh"
 backports=bookworm-backports
 backports_list=/etc/apt/sources.list.d/skirmlet-bookworm-backports.list
@@ -42,6 +45,7 @@ candidate() {
 
 # Suites the configured sources offer packages from, whether or not their
 # lists have been fetched.
+# shellcheck disable=SC2016 # apt-get's own fields, not the shell's
 configured() { apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(SITE)' 2>/dev/null | awk '$1 == "deb"'; }
 configured_suites() { configured | awk '{ print $2 }' | sort -u; }
 
@@ -61,7 +65,9 @@ offer_backports() {
     not_installed "the apt source $backports_list could not be written"
   added_source=1
   echo "Added the apt source $backports_list ($mirror $backports)"
-  apt_get update -qq >/dev/null 2>&1 || not_installed "apt-get update failed with $backports"
+  # Its exit says nothing of this source: another one may be what failed.
+  # Whether this one serves qemu-user is asked of apt next.
+  apt_get update -qq >/dev/null 2>&1 || true
 }
 
 installed_version() { dpkg-query -W -f='${Version}' qemu-user 2>/dev/null; }
@@ -74,10 +80,12 @@ if qemu_runs_wine "$(candidate)"; then
   apt_get install -y -qq --no-install-recommends qemu-user >/dev/null 2>&1 || not_installed "apt-get could not install it"
   echo "Installed qemu-user $(installed_version), without its recommended packages"
 else
+  # shellcheck source=/dev/null
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   [ "$codename" = bookworm ] || not_installed "Debian ${codename:-of this release} has no qemu-user $qemu_min_major or later"
   offer_backports
-  qemu_runs_wine "$(candidate "$backports")" || not_installed "$backports has no qemu-user $qemu_min_major or later"
+  qemu_runs_wine "$(candidate "$backports")" ||
+    not_installed "$backports, as apt sees it, has no qemu-user $qemu_min_major or later"
   # That one package from backports; everything else stays as it is.
   apt_get install -y -qq --no-install-recommends "qemu-user/$backports" >/dev/null 2>&1 ||
     not_installed "apt-get could not install it from $backports"

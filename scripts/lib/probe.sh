@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# How this machine runs 32-bit programs, asked once by a top-level command
-# (scripts/can-run-32bit.sh) and handed down to every script it runs in
-# SKIRMLET_RUNS_32BIT. Sourced; needs $root.
+# shellcheck disable=SC2154 # root: set by the script that sources this
+# How this machine runs 32-bit programs (scripts/can-run-32bit.sh, whose head
+# lists the answers), asked once by a top-level command and handed down to
+# every script it runs in SKIRMLET_RUNS_32BIT. Sourced; needs $root.
 
 # Probes this machine and exports the answer. An answer handed down from
 # further up is never taken for this one: a top-level command asks itself.
@@ -21,10 +22,14 @@ answer_32bit() {
   fi
 }
 
-# The parts of an answer: its first word (native, emulated, none, unknown),
-# its second (how it is emulated, or the key of why not), and its reason.
-answer_word() { echo "${1%% *}"; }
-answer_key() { local rest=${1#* }; rest=${rest%% *}; echo "${rest%:}"; }
+# The parts of an answer: its first word (native, emulated, none), its
+# second (how it is emulated, or the key of why not; empty where there is
+# none), and its reason.
+answer_word() { local head=${1%%:*}; echo "${head%% *}"; }
+answer_key() {
+  local head=${1%%:*}
+  case $head in *\ *) head=${head#* }; echo "${head%% *}" ;; esac
+}
 answer_reason() { echo "${1#*: }"; }
 
 # Do 32-bit programs run here?
@@ -43,9 +48,4 @@ how_32bit_words() {
 i686_wine_words() { echo "under 32-bit Wine, $(how_32bit_words "$1")"; }
 
 # Why the i686 programs do not run, for an answer where they do not.
-no_32bit_words() {
-  case $(answer_word "$1") in
-    unknown) echo "it cannot be told whether 32-bit programs run here: $(answer_reason "$1")" ;;
-    *) echo "32-bit programs do not run here: $(answer_reason "$1")" ;;
-  esac
-}
+no_32bit_words() { echo "32-bit programs do not run here: $(answer_reason "$1")"; }

@@ -7,7 +7,9 @@
 # Where 32-bit programs do not run here, says why on stderr and exits 125.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=probe.sh
 source "$root/scripts/lib/probe.sh"
+# shellcheck source=i386.sh
 source "$root/scripts/lib/i386.sh"
 
 answer=$(answer_32bit)

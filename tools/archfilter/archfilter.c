@@ -3,14 +3,13 @@
      archfilter no-i386 COMMAND [ARGS...]
        kills the command at its first 32-bit x86 system call, as a kernel
        that refuses 32-bit code would: scripts/check-probe32.sh runs the
-       probe under it to see the "none" answer on any machine, and a whole
-       run of the tests under it stands in for such a machine.
+       32-bit probe under it where the kernel runs 32-bit code, so that the
+       probe turns to its emulator.
      archfilter i386-only COMMAND [ARGS...]
        kills the command at its first system call that is not a 32-bit one,
        once it has been started. A 32-bit program survives it only where the
-       kernel runs it itself: an emulator registered in binfmt_misc runs it
-       with 64-bit calls, and dies of SIGSYS. scripts/can-run-32bit.sh tells
-       native from emulated with it.
+       kernel runs it itself: an emulator runs it with 64-bit calls.
+       scripts/can-run-32bit.sh tells native from emulated with it.
    Exits 2 where the filter cannot be put in place, 127 where the command
    cannot be started; otherwise the command's own status is the result. */
 #include <linux/audit.h>

@@ -1,9 +1,9 @@
-/* The smallest i386 program: it only asks the kernel to exit with status 0.
-   Whether it runs tells whether this kernel executes 32-bit x86 code at all,
-   without needing any 32-bit library or Wine. */
+/* The smallest i386 program: it only asks the kernel to exit with status 42.
+   That status, and no other, shows it ran: an emulator that runs nothing, or
+   an exec that fails, ends some other way. It needs no 32-bit library. */
     .globl _start
     .text
 _start:
     movl $1, %eax   /* exit */
-    xorl %ebx, %ebx /* status 0 */
+    movl $42, %ebx  /* its own status */
     int $0x80

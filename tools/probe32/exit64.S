@@ -5,5 +5,5 @@
     .text
 _start:
     movl $60, %eax  /* exit */
-    xorl %edi, %edi /* status 0 */
+    movl $42, %edi  /* the probe's own status */
     syscall
