@@ -10,7 +10,7 @@
 #      programs only under i386 emulation: an emulator's times are not the
 #      release's.
 #   scripts/bench.sh [BUILD_DIR] [BENCHMARK OPTIONS...]   default BUILD_DIR: build/bench
-# The native files are made under $SKIRMLET_BENCH_DIR, or the system's temp folder.
+# The native files are made under $SKIRMLET_BENCH_DIR, or build/tmp.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

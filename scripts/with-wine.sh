@@ -40,7 +40,9 @@ SKIRMLET_WINE_LOG="$root/build/wine-logs/$(date -u +%Y%m%d-%H%M%S)-${work##*.}.l
 export SKIRMLET_WINE_LOG
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=fixme-all,+process
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No offer to install Mono or Gecko, and no menu entries or file types
+# written into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine keeps its server's socket in a folder under TMPDIR, which must stay
 # within the 108 bytes of a socket's path; the folder goes with the prefix.
 wine_tmp="$work/tmp"
