@@ -28,9 +28,9 @@ void PlaceSideBySide(HWND left, HWND right)
     RedrawWindow(right, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-int Fail(const char* what)
+int Fail(const std::string& what)
 {
-    std::fprintf(stderr, "demo: %s\n", what);
+    std::fprintf(stderr, "demo: %s\n", what.c_str());
     return 1;
 }
 
@@ -52,18 +52,14 @@ int main(int argc, char** argv)
     {
         const CLauncher launcher(folder);
         const size_t startsBefore = folder.Starts().size();
-        if (!launcher.EnterText(IDC_PORT, port))
-            return Fail("the port field did not take the port");
+        launcher.EnterText(IDC_PORT, port);
         launcher.Click(IDC_HOST_GAME);
 
-        const std::vector<CStartRecord> starts = folder.WaitForStarts(startsBefore + 1);
-        if (starts.size() <= startsBefore)
-            return Fail("Host Game started nothing");
-        const CStartRecord& tool = starts.back();
+        const CStartRecord tool = folder.WaitForStarts(startsBefore + 1).back();
         // The stub shows how it was started in a message box.
         const HWND toolWindow = WaitForDialogOf(tool.m_dwProcessId);
         if (!toolWindow)
-            return Fail("the netplay tool showed no window");
+            return Fail("the netplay tool showed no window\n" + launcher.Describe());
         PlaceSideBySide(launcher.Dialog(), toolWindow);
 
         std::printf("Started: %ls\nCommand line: %ls\nWorking folder: %ls\nready\n",

@@ -172,7 +172,8 @@ TEST_F(DialogTest, TabVisitsFieldsAndButtonsButNotTheToolList)
     const int order[] = {IDC_PORT,          IDC_HOST_GAME,      IDC_JOIN_ADDRESS, IDC_JOIN_GAME,
                          IDC_KILL_EXPLORER, IDC_START_EXPLORER, IDC_PLAY_GAME,    IDC_PORT};
     ASSERT_TRUE(WaitUntil([&] { return launcher.Focus() == launcher.Control(IDC_PORT); }, 5000))
-        << "focus starts in the port field";
+        << "focus starts in the port field\n"
+        << launcher.Describe();
     for (size_t i = 1; i < std::size(order); ++i)
     {
         HWND before = launcher.Focus();
@@ -186,7 +187,7 @@ TEST_F(DialogTest, EnterInEitherFieldDoesNothing)
     CLauncher launcher(m_folder);
     for (int field : {IDC_PORT, IDC_JOIN_ADDRESS})
     {
-        ASSERT_TRUE(launcher.EnterText(field, L"88"));
+        launcher.EnterText(field, L"88");
         launcher.PressKey(VK_RETURN);
     }
     // Input is handled in order: once Play's start shows, both Enters are done.
@@ -204,14 +205,14 @@ TEST_F(DialogTest, EscapeEndsTheProgram)
 {
     CLauncher launcher(m_folder);
     launcher.PressKey(VK_ESCAPE);
-    EXPECT_TRUE(launcher.WaitForExit());
+    EXPECT_TRUE(launcher.WaitForExit()) << launcher.Describe();
 }
 
 TEST_F(DialogTest, CloseBoxEndsTheProgram)
 {
     CLauncher launcher(m_folder);
     PostMessageW(launcher.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(launcher.WaitForExit());
+    EXPECT_TRUE(launcher.WaitForExit()) << launcher.Describe();
 }
 
 // Wine does not pass WM_GETICON between processes, so the icon itself is
@@ -224,9 +225,9 @@ TEST_F(DialogTest, MinimizesAndRestoresToItsPlace)
     GetWindowRect(dialog, &before);
 
     ShowWindow(dialog, SW_MINIMIZE);
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }, 5000)) << launcher.Describe();
     ShowWindow(dialog, SW_RESTORE);
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(dialog) == FALSE; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(dialog) == FALSE; }, 5000)) << launcher.Describe();
     RECT after;
     GetWindowRect(dialog, &after);
     EXPECT_TRUE(EqualRect(&before, &after));

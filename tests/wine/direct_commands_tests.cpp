@@ -35,7 +35,8 @@ TEST_F(DirectCommandsTest, PlayWithoutTheGameIsSilent)
     CLauncher launcher(m_folder);
     launcher.Click(IDC_PLAY_GAME);
     // Nothing is to appear: the wait is the time a message box would take.
-    EXPECT_EQ(launcher.WaitForMessageBox(2000), nullptr) << "a failed start shows nothing";
+    EXPECT_EQ(launcher.WaitForMessageBox(2000), nullptr) << "a failed start shows nothing\n"
+                                                         << launcher.Describe();
     EXPECT_TRUE(launcher.IsRunning());
     EXPECT_TRUE(m_folder.Starts().empty());
 }
@@ -51,18 +52,18 @@ TEST_F(DirectCommandsTest, StartedProgramsOutliveTheLauncherWhichStaysResponsive
     const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
     ASSERT_EQ(starts.size(), 1u);
     HANDLE game = OpenProcess(SYNCHRONIZE, FALSE, starts[0].m_dwProcessId);
-    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game, nullptr) << m_folder.Describe();
 
     // The game is still running and the dialog answers at once.
     DWORD_PTR ignored = 0;
     EXPECT_NE(SendMessageTimeoutW(launcher.Dialog(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored), 0);
 
     launcher.PressKey(VK_ESCAPE);
-    ASSERT_TRUE(launcher.WaitForExit());
+    ASSERT_TRUE(launcher.WaitForExit()) << launcher.Describe();
     EXPECT_EQ(WaitForSingleObject(game, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the game must keep running";
 
     m_folder.WriteBytes(L"release", "");
-    EXPECT_EQ(WaitForSingleObject(game, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(game, 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << m_folder.Describe();
     CloseHandle(game);
 }
 

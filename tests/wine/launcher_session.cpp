@@ -2,16 +2,27 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 
 std::wstring g_strLauncherPath;
 std::wstring g_strStubPath;
 
+const wchar_t* const g_stubNames[3] = {L"efz.exe", L"EFZdotNET_EX-5.exe", L"EFZdotNET_EX.exe"};
+
 namespace
 {
+
+constexpr wchar_t kGameFolderPrefix[] = L"skirmlet-game-";
+constexpr wchar_t kDialogTitle[] = L"Skirmlet v0.5";
+constexpr DWORD kDialogTimeoutMs = 30000;
+constexpr DWORD kIdleTimeoutMs = 10000;
+constexpr DWORD kStepTimeoutMs = 5000;
 
 std::vector<std::wstring> SplitFields(const std::wstring& line)
 {
@@ -48,6 +59,232 @@ BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM context)
     return TRUE;
 }
 
+struct CProcessEntry
+{
+    DWORD m_dwId = 0;
+    DWORD m_dwParentId = 0;
+    std::wstring m_strName;
+};
+
+std::vector<CProcessEntry> ProcessSnapshot()
+{
+    std::vector<CProcessEntry> processes;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return processes;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+    CloseHandle(snapshot);
+    return processes;
+}
+
+std::wstring ProcessName(DWORD processId)
+{
+    for (const CProcessEntry& process : ProcessSnapshot())
+        if (process.m_dwId == processId)
+            return process.m_strName;
+    return L"(gone)";
+}
+
+std::wstring ImagePath(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return L"";
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, path, &length))
+        length = 0;
+    CloseHandle(process);
+    return std::wstring(path, length);
+}
+
+std::string FormatError(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length ? std::wstring(text, length) : L"unknown error";
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    return "error " + std::to_string(error) + " (" + ToUtf8(message) + ")";
+}
+
+std::string Clock(const SYSTEMTIME& time)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u.%03u", time.wHour, time.wMinute, time.wSecond,
+                  time.wMilliseconds);
+    return text;
+}
+
+std::string Now()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return Clock(now);
+}
+
+// Control characters spelled out, so a half-written or odd line shows as it is.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text)
+    {
+        if (c == '\t')
+            quoted += "\\t";
+        else if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02x", static_cast<unsigned char>(c));
+            quoted += escaped;
+        }
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Quoted(const std::wstring& text)
+{
+    return Quoted(ToUtf8(text));
+}
+
+// The text Windows keeps for a window, read without sending it a message, so
+// a hung launcher cannot stall a description of itself.
+std::wstring StoredText(HWND window)
+{
+    wchar_t text[512] = {};
+    InternalGetWindowText(window, text, 512);
+    return text;
+}
+
+std::string DescribeFocusOf(DWORD threadId)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(threadId, &info))
+        return "unknown (" + FormatError(GetLastError()) + ")";
+    std::string text = "focus " + (info.hwndFocus ? DescribeWindow(info.hwndFocus) : std::string("none"));
+    if (info.hwndActive)
+    {
+        std::ostringstream active;
+        active << "; active " << static_cast<const void*>(info.hwndActive);
+        text += active.str();
+    }
+    if (info.hwndCapture)
+        text += "; mouse captured by " + DescribeWindow(info.hwndCapture);
+    return text;
+}
+
+bool IsStubName(const std::wstring& name)
+{
+    return std::any_of(std::begin(g_stubNames), std::end(g_stubNames),
+                       [&](const wchar_t* stub) { return _wcsicmp(stub, name.c_str()) == 0; });
+}
+
+std::wstring LauncherImageName()
+{
+    return g_strLauncherPath.substr(g_strLauncherPath.find_last_of(L"\\/") + 1);
+}
+
+bool RunsFromAGameFolder(DWORD processId)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring prefix = std::wstring(temp) + kGameFolderPrefix;
+    const std::wstring image = ImagePath(processId);
+    return image.size() > prefix.size() && _wcsnicmp(image.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+
+bool IsBenchProcess(const CProcessEntry& process)
+{
+    if (IsStubName(process.m_strName))
+        return true;
+    if (!g_strLauncherPath.empty() && _wcsicmp(process.m_strName.c_str(), LauncherImageName().c_str()) == 0)
+        return true;
+    return RunsFromAGameFolder(process.m_dwId);
+}
+
+std::string DescribeProcess(const CProcessEntry& process)
+{
+    std::string text = ToUtf8(process.m_strName) + " pid " + std::to_string(process.m_dwId) + " (parent " +
+                       std::to_string(process.m_dwParentId) + ")";
+    const std::wstring image = ImagePath(process.m_dwId);
+    if (!image.empty() && image.size() != process.m_strName.size())
+        text += " " + ToUtf8(image);
+    return text;
+}
+
+// Everything the bench can see that does not belong to one launcher.
+std::string DescribeBench(const CGameFolder& folder)
+{
+    std::ostringstream out;
+    out << "  at " << Now() << "\n";
+
+    const HWND foreground = GetForegroundWindow();
+    out << "  foreground: " << (foreground ? DescribeWindow(foreground) : std::string("none")) << "\n";
+    if (foreground)
+        out << "    its thread: " << DescribeFocusOf(GetWindowThreadProcessId(foreground, nullptr)) << "\n";
+    POINT cursor{};
+    if (GetCursorPos(&cursor))
+    {
+        const HWND under = WindowFromPoint(cursor);
+        out << "  cursor at (" << cursor.x << ", " << cursor.y << ") over "
+            << (under ? DescribeWindow(under) : std::string("nothing")) << "\n";
+    }
+
+    out << "  processes:\n";
+    for (const CProcessEntry& process : ProcessSnapshot())
+        out << "    " << (IsStubName(process.m_strName) ? "stub " : "") << DescribeProcess(process) << "\n";
+
+    const std::wstring logPath = folder.PathOf(L"started.log");
+    if (GetFileAttributesW(logPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+        out << "  started.log: absent\n";
+    else
+    {
+        const std::string log = folder.ReadBytes(L"started.log");
+        out << "  started.log: " << log.size() << " bytes\n";
+        std::istringstream lines(log);
+        std::string line;
+        while (std::getline(lines, line))
+            out << "    " << Quoted(lines.eof() ? line : line + "\n") << "\n";
+    }
+
+    out << "  files of " << ToUtf8(folder.Path()) << ":\n";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(folder.PathOf(L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        out << "    cannot list: " << FormatError(GetLastError()) << "\n";
+    else
+    {
+        do
+        {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            FILETIME local;
+            SYSTEMTIME written;
+            FileTimeToLocalFileTime(&found.ftLastWriteTime, &local);
+            FileTimeToSystemTime(&local, &written);
+            const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            out << "    " << ToUtf8(name) << " " << size << " bytes, written " << Clock(written) << "\n";
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return out.str();
+}
+
 } // namespace
 
 std::wstring FromUtf8(const std::string& text)
@@ -55,6 +292,16 @@ std::wstring FromUtf8(const std::string& text)
     const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring result(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+    return result;
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                        nullptr);
     return result;
 }
 
@@ -72,8 +319,11 @@ std::wstring ToWindowsPath(const char* path)
 std::wstring WindowText(HWND window)
 {
     wchar_t text[512] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                        nullptr);
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             kStepTimeoutMs, &length) &&
+        IsWindow(window))
+        throw std::runtime_error("no answer to WM_GETTEXT within 5 s from " + DescribeWindow(window));
     return text;
 }
 
@@ -82,6 +332,36 @@ std::wstring ClassName(HWND window)
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
+}
+
+std::string DescribeWindow(HWND window)
+{
+    std::ostringstream out;
+    out << static_cast<const void*>(window);
+    if (!IsWindow(window))
+        return out.str() + " (no such window)";
+    const std::wstring className = ClassName(window);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    out << " " << ToUtf8(className);
+    if (style & WS_CHILD)
+        out << " id " << GetDlgCtrlID(window);
+    out << " " << Quoted(StoredText(window)) << (IsWindowVisible(window) ? "" : " hidden")
+        << (IsWindowEnabled(window) ? "" : " disabled");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (!(style & WS_CHILD))
+        out << " of " << ToUtf8(ProcessName(processId)) << " pid " << processId;
+    // A message box says what it is about in its static text and buttons.
+    if (className == L"#32770" && !(style & WS_CHILD) && StoredText(window) != kDialogTitle)
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        {
+            const std::wstring childClass = ClassName(child);
+            const std::wstring text = StoredText(child);
+            if (!text.empty() && (childClass == L"Static" || childClass == L"Button"))
+                out << (childClass == L"Button" ? " [" : " ") << ToUtf8(text)
+                    << (childClass == L"Button" ? "]" : "");
+        }
+    return out.str();
 }
 
 std::vector<HWND> VisibleWindowsOf(DWORD processId)
@@ -109,18 +389,45 @@ HWND WaitForDialogOf(DWORD processId, HWND other, DWORD timeoutMs)
 std::vector<DWORD> ProcessesNamed(const std::wstring& name)
 {
     std::vector<DWORD> found;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return found;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    {
-        if (_wcsicmp(entry.szExeFile, name.c_str()) == 0)
-            found.push_back(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
+    for (const CProcessEntry& process : ProcessSnapshot())
+        if (_wcsicmp(process.m_strName.c_str(), name.c_str()) == 0)
+            found.push_back(process.m_dwId);
     return found;
+}
+
+std::string EndBenchProcesses(DWORD graceMs)
+{
+    std::vector<CProcessEntry> bench;
+    std::vector<HANDLE> handles;
+    for (const CProcessEntry& process : ProcessSnapshot())
+    {
+        if (process.m_dwId == GetCurrentProcessId() || !IsBenchProcess(process))
+            continue;
+        if (HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                        FALSE, process.m_dwId))
+        {
+            bench.push_back(process);
+            handles.push_back(handle);
+        }
+    }
+    if (graceMs != 0 && !handles.empty())
+        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), TRUE, graceMs);
+
+    std::string ended;
+    for (size_t i = 0; i < bench.size(); ++i)
+    {
+        if (WaitForSingleObject(handles[i], 0) == WAIT_TIMEOUT)
+        {
+            ended += "  " + DescribeProcess(bench[i]) + "\n";
+            for (HWND window : VisibleWindowsOf(bench[i].m_dwId))
+                ended += "    window " + DescribeWindow(window) + "\n";
+            TerminateProcess(handles[i], 1);
+            if (WaitForSingleObject(handles[i], kStepTimeoutMs) != WAIT_OBJECT_0)
+                ended += "    it did not end within 5 s of TerminateProcess\n";
+        }
+        CloseHandle(handles[i]);
+    }
+    return ended;
 }
 
 // ---------------------------------------------------------------- CGameFolder
@@ -130,7 +437,7 @@ CGameFolder::CGameFolder()
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int s_nCounter = 0;
-    m_strPath = std::wstring(temp) + L"skirmlet-game-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    m_strPath = std::wstring(temp) + kGameFolderPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(++s_nCounter);
     std::filesystem::remove_all(m_strPath);
     std::filesystem::create_directories(m_strPath);
@@ -155,14 +462,14 @@ CGameFolder::~CGameFolder()
 void CGameFolder::AddStub(const std::wstring& name) const
 {
     if (!CopyFileW(g_strStubPath.c_str(), PathOf(name).c_str(), FALSE))
-        throw std::runtime_error("cannot copy the stub program");
+        throw std::runtime_error("cannot copy the stub program to " + ToUtf8(PathOf(name)) + ": " +
+                                 FormatError(GetLastError()));
 }
 
 void CGameFolder::AddStandardStubs() const
 {
-    AddStub(L"efz.exe");
-    AddStub(L"EFZdotNET_EX-5.exe");
-    AddStub(L"EFZdotNET_EX.exe");
+    for (const wchar_t* name : g_stubNames)
+        AddStub(name);
 }
 
 void CGameFolder::WriteBytes(const std::wstring& name, const std::string& bytes) const
@@ -199,45 +506,89 @@ std::vector<CStartRecord> CGameFolder::Starts() const
 
 std::vector<CStartRecord> CGameFolder::WaitForStarts(size_t count, DWORD timeoutMs) const
 {
-    WaitUntil([&] { return Starts().size() >= count; }, timeoutMs);
+    if (!WaitUntil([&] { return Starts().size() >= count; }, timeoutMs))
+        throw std::runtime_error("waited " + std::to_string(timeoutMs) + " ms for " + std::to_string(count) +
+                                 " start(s) in started.log; " + std::to_string(Starts().size()) + " came\n" +
+                                 Describe());
     return Starts();
+}
+
+std::string CGameFolder::Describe() const
+{
+    return m_pLauncher ? m_pLauncher->Describe() : "What the bench saw:\n" + DescribeBench(*this);
 }
 
 // ------------------------------------------------------------------ CLauncher
 
-CLauncher::CLauncher(const CGameFolder& folder)
+CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + g_strLauncherPath + L"\"";
-    if (!CreateProcessW(g_strLauncherPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.Path().c_str(), &startup, &info))
-        throw std::runtime_error("cannot start the launcher");
+    if (!CreateProcessW(g_strLauncherPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED, nullptr, folder.Path().c_str(), &startup, &info))
+        throw std::runtime_error("cannot start the launcher " + ToUtf8(g_strLauncherPath) + ": " +
+                                 FormatError(GetLastError()) + "\n" + folder.Describe());
+    // What the launcher starts joins its job, which counts them: a failure
+    // can then tell a start that failed from a program that never recorded.
+    m_hJob = CreateJobObjectW(nullptr, nullptr);
+    if (m_hJob && !AssignProcessToJobObject(m_hJob, info.hProcess))
+    {
+        CloseHandle(m_hJob);
+        m_hJob = nullptr;
+    }
+    ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     m_hProcess = info.hProcess;
     m_dwProcessId = info.dwProcessId;
+    m_folder.m_pLauncher = this;
+    try
+    {
+        WaitForReadiness();
+    }
+    catch (...)
+    {
+        // No destructor runs for a constructor that throws.
+        m_folder.m_pLauncher = nullptr;
+        TerminateProcess(m_hProcess, 1);
+        WaitForSingleObject(m_hProcess, kStepTimeoutMs);
+        CloseHandle(m_hProcess);
+        if (m_hJob)
+            CloseHandle(m_hJob);
+        throw;
+    }
+}
 
-    WaitUntil(
+void CLauncher::WaitForReadiness()
+{
+    // The title is read from what Windows keeps, so a launcher that hangs
+    // is reported below rather than stalling the search.
+    const bool shown = WaitUntil(
         [&]
         {
             for (HWND window : Windows())
-                if (ClassName(window) == L"#32770" && WindowText(window) == L"Skirmlet v0.5")
+                if (ClassName(window) == L"#32770" && StoredText(window) == kDialogTitle)
                     m_hDialog = window;
             return m_hDialog != nullptr;
         },
-        30000);
-    if (!m_hDialog)
-        throw std::runtime_error("the launcher's dialog did not appear");
+        kDialogTimeoutMs);
+    if (!shown)
+        Fail("waited 30 s for the launcher's dialog \"Skirmlet v0.5\" to appear");
     m_dwThreadId = GetWindowThreadProcessId(m_hDialog, nullptr);
-    WaitForInputIdle(m_hProcess, 10000);
+    const DWORD idle = WaitForInputIdle(m_hProcess, kIdleTimeoutMs);
+    if (idle == WAIT_TIMEOUT)
+        Fail("waited 10 s for the launcher to wait for input");
+    if (idle != 0)
+        Fail("WaitForInputIdle failed: " + FormatError(GetLastError()));
     // Ready for a player once it is the active window with the focus in it.
     BringToFront();
-    WaitUntil([&] { return Focus() != nullptr; }, 5000);
 }
 
 CLauncher::~CLauncher()
 {
+    if (m_folder.m_pLauncher == this)
+        m_folder.m_pLauncher = nullptr;
     if (IsRunning())
     {
         PostMessageW(m_hDialog, WM_CLOSE, 0, 0);
@@ -246,6 +597,8 @@ CLauncher::~CLauncher()
         WaitForSingleObject(m_hProcess, 5000);
     }
     CloseHandle(m_hProcess);
+    if (m_hJob)
+        CloseHandle(m_hJob);
 }
 
 bool CLauncher::IsRunning() const
@@ -262,9 +615,11 @@ void CLauncher::BringToFront() const
 {
     // After a message box the dialog is enabled and activated again a moment
     // later; input sent before that is lost.
-    WaitUntil([&] { return IsWindowEnabled(m_hDialog) != FALSE; }, 5000);
+    if (!WaitUntil([&] { return IsWindowEnabled(m_hDialog) != FALSE; }, kStepTimeoutMs))
+        Fail("waited 5 s for the dialog to be enabled");
     SetForegroundWindow(m_hDialog);
-    WaitUntil([&] { return GetForegroundWindow() == m_hDialog && Focus() != nullptr; }, 5000);
+    if (!WaitUntil([&] { return GetForegroundWindow() == m_hDialog && Focus() != nullptr; }, kStepTimeoutMs))
+        Fail("waited 5 s for the dialog to be in front with the focus in it");
 }
 
 void CLauncher::ClickAt(HWND window) const
@@ -273,16 +628,20 @@ void CLauncher::ClickAt(HWND window) const
     GetWindowRect(window, &rect);
     const int x = (rect.left + rect.right) / 2;
     const int y = (rect.top + rect.bottom) / 2;
-    SetCursorPos(x, y);
-    // Move, press and release as one batch, so the press cannot land before the move.
+    // Under Wine each move also moves the X pointer, and the launcher hears of
+    // that from the X server later, as a move of its own to where the pointer
+    // was then: one that lands between these inputs would take the press or
+    // the release to the previous click's place. So the press and the release
+    // each say where they are, as a real mouse's do.
     INPUT inputs[3] = {};
-    for (INPUT& input : inputs)
-        input.type = INPUT_MOUSE;
-    inputs[0].mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    inputs[0].mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    const DWORD buttons[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i)
+    {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        inputs[i].mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons[i];
+    }
     SendInput(3, inputs, sizeof(INPUT));
 }
 
@@ -315,25 +674,37 @@ void CLauncher::Type(const std::wstring& text) const
     }
 }
 
-bool CLauncher::EnterText(int id, const std::wstring& text) const
+void CLauncher::EnterText(int id, const std::wstring& text) const
 {
     // Each step waits until the launcher shows the previous one, so no key
     // is sent before the field is ready for it.
+    const std::string field = "field " + std::to_string(id);
     Click(id);
-    if (!WaitUntil([&] { return Focus() == Control(id); }, 5000))
-        return false;
+    if (!WaitUntil([&] { return Focus() == Control(id); }, kStepTimeoutMs))
+        Fail("clicked " + field + "; the focus did not move into it within 5 s");
     // Clear the field as a player would: select everything, press Delete.
-    SendMessageW(Control(id), EM_SETSEL, 0, -1);
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(Control(id), EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, kStepTimeoutMs, &ignored))
+        Fail(field + " did not answer EM_SETSEL within 5 s");
     PressKey(VK_DELETE);
-    if (!WaitUntil([&] { return Text(id).empty(); }, 5000))
-        return false;
+    std::wstring shown;
+    if (!WaitUntil([&] { return (shown = Text(id)).empty(); }, kStepTimeoutMs))
+        Fail("selected all of " + field + " and pressed Delete; after 5 s it still shows " + Quoted(shown));
     Type(text);
-    return WaitUntil([&] { return Text(id) == text; }, 5000);
+    if (!WaitUntil([&] { return (shown = Text(id)) == text; }, kStepTimeoutMs))
+        Fail("typed " + Quoted(text) + " into " + field + "; after 5 s it shows " + Quoted(shown));
 }
 
 std::wstring CLauncher::Text(int id) const
 {
-    return WindowText(Control(id));
+    try
+    {
+        return WindowText(Control(id));
+    }
+    catch (const std::runtime_error& error)
+    {
+        Fail(error.what());
+    }
 }
 
 HWND CLauncher::Focus() const
@@ -346,7 +717,8 @@ HWND CLauncher::Focus() const
 
 HWND CLauncher::WaitForFocusChange(HWND from, DWORD timeoutMs) const
 {
-    WaitUntil([&] { return Focus() != from; }, timeoutMs);
+    if (!WaitUntil([&] { return Focus() != from; }, timeoutMs))
+        Fail("waited " + std::to_string(timeoutMs) + " ms for the focus to leave " + DescribeWindow(from));
     return Focus();
 }
 
@@ -358,4 +730,46 @@ std::vector<HWND> CLauncher::Windows() const
 HWND CLauncher::WaitForMessageBox(DWORD timeoutMs) const
 {
     return WaitForDialogOf(m_dwProcessId, m_hDialog, timeoutMs);
+}
+
+std::string CLauncher::Describe() const
+{
+    std::ostringstream out;
+    out << "What the bench saw:\n  launcher pid " << m_dwProcessId;
+    DWORD exitCode = 0;
+    if (IsRunning())
+        out << ", running\n";
+    else if (GetExitCodeProcess(m_hProcess, &exitCode))
+        out << ", exited with code " << exitCode << "\n";
+    else
+        out << ", state unknown: " << FormatError(GetLastError()) << "\n";
+
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
+    if (m_hJob &&
+        QueryInformationJobObject(m_hJob, JobObjectBasicAccountingInformation, &job, sizeof(job), nullptr))
+        out << "    programs it started: " << job.TotalProcesses - 1
+            << ", still running: " << job.ActiveProcesses - (IsRunning() ? 1 : 0) << "\n";
+    else
+        out << "    what it started: unknown, it has no job\n";
+    if (!m_hDialog)
+        out << "    its dialog: not found\n";
+    else
+    {
+        out << "    its dialog: " << DescribeWindow(m_hDialog) << "\n";
+        // A launcher busy in a call (starting a program, say) takes no input.
+        DWORD_PTR ignored = 0;
+        const bool answers =
+            SendMessageTimeoutW(m_hDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) != 0;
+        out << "    it answers messages: " << (answers ? "yes" : "no, not within 1 s") << "\n";
+        out << "    its thread: " << DescribeFocusOf(m_dwThreadId) << "\n";
+    }
+    for (HWND window : Windows())
+        if (window != m_hDialog)
+            out << "    its other window " << DescribeWindow(window) << "\n";
+    return out.str() + DescribeBench(m_folder);
+}
+
+void CLauncher::Fail(const std::string& what) const
+{
+    throw std::runtime_error(what + "\n" + Describe());
 }

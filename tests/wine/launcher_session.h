@@ -1,5 +1,7 @@
 // Drives the real Skirmlet.exe the way a player would: in a game folder of
 // its own, through the mouse and the keyboard, and looks at what it started.
+// A wait that runs out throws std::runtime_error saying what it waited for
+// and what the bench saw instead (Describe()).
 #pragma once
 
 #include <windows.h>
@@ -11,7 +13,11 @@
 extern std::wstring g_strLauncherPath;
 extern std::wstring g_strStubPath;
 
+// Image names of the stand-ins for the game and the netplay tools.
+extern const wchar_t* const g_stubNames[3];
+
 std::wstring FromUtf8(const std::string& text);
+std::string ToUtf8(const std::wstring& text);
 std::wstring ToWindowsPath(const char* path);
 
 struct CStartRecord
@@ -21,6 +27,8 @@ struct CStartRecord
     std::wstring m_strFolder;
     DWORD m_dwProcessId = 0;
 };
+
+class CLauncher;
 
 // A fresh temporary folder holding stub programs, removed afterwards; or a
 // folder that is already there, left as it is.
@@ -42,17 +50,27 @@ public:
     bool Exists(const std::wstring& name) const;
 
     std::vector<CStartRecord> Starts() const;
-    // Polls until 'count' starts are recorded; returns what is there at the deadline.
+    // Polls until 'count' starts are recorded and returns them all; throws
+    // when fewer came in time.
     std::vector<CStartRecord> WaitForStarts(size_t count, DWORD timeoutMs = 20000) const;
 
+    // What the bench sees: the launcher running in this folder if there is
+    // one, the processes, the foreground, started.log and the folder's files.
+    std::string Describe() const;
+
 private:
+    friend class CLauncher;
+
     std::wstring m_strPath;
     bool m_bOwned = true;
+    mutable const CLauncher* m_pLauncher = nullptr; // the one running in the folder
 };
 
+// The folder must outlive the launcher.
 class CLauncher
 {
 public:
+    // Throws unless the dialog shows, goes idle and takes the focus in time.
     explicit CLauncher(const CGameFolder& folder);
     ~CLauncher();
     CLauncher(const CLauncher&) = delete;
@@ -63,32 +81,47 @@ public:
     DWORD ProcessId() const { return m_dwProcessId; }
     bool IsRunning() const;
 
+    // Each of these first waits for the dialog to be enabled and in front
+    // with the focus, and throws if it never is.
     void Click(int id) const;
-    void ClickAt(HWND window) const;
     void PressKey(WORD virtualKey) const;
     void Type(const std::wstring& text) const;
-    // Clicks into the field and types 'text' in place of its content; false
-    // when the field never showed it.
-    bool EnterText(int id, const std::wstring& text) const;
+    // Clicks into the field and types 'text' in place of its content, step
+    // by step; throws at the step the launcher did not show.
+    void EnterText(int id, const std::wstring& text) const;
+
+    void ClickAt(HWND window) const;
     std::wstring Text(int id) const;
     HWND Focus() const;
+    // Throws when the focus stays on 'from'.
     HWND WaitForFocusChange(HWND from, DWORD timeoutMs = 5000) const;
 
     // Visible top-level windows of the launcher's process.
     std::vector<HWND> Windows() const;
-    // A message box of the launcher: a visible dialog window other than the main one.
+    // A message box of the launcher: a visible dialog window other than the
+    // main one; null when none showed in time.
     HWND WaitForMessageBox(DWORD timeoutMs = 15000) const;
     bool WaitForExit(DWORD timeoutMs = 15000) const;
 
+    // The launcher's state (alive or its exit code, its windows, whether it
+    // answers, its focus) and all of the folder's Describe().
+    std::string Describe() const;
+    // Throws std::runtime_error with 'what' and Describe().
+    [[noreturn]] void Fail(const std::string& what) const;
+
 private:
+    void WaitForReadiness();
     void BringToFront() const;
 
+    const CGameFolder& m_folder;
     HANDLE m_hProcess = nullptr;
+    HANDLE m_hJob = nullptr; // the launcher and everything it starts
     DWORD m_dwProcessId = 0;
     DWORD m_dwThreadId = 0;
     HWND m_hDialog = nullptr;
 };
 
+// Throws if the window exists but does not answer in time.
 std::wstring WindowText(HWND window);
 // Visible top-level windows of a process.
 std::vector<HWND> VisibleWindowsOf(DWORD processId);
@@ -98,6 +131,15 @@ HWND WaitForDialogOf(DWORD processId, HWND other = nullptr, DWORD timeoutMs = 15
 std::wstring ClassName(HWND window);
 // Processes whose image name is 'name', case-insensitively.
 std::vector<DWORD> ProcessesNamed(const std::wstring& name);
+
+// One line for a window without sending it anything: handle, class, title,
+// enabled, owning process; for a message box also its texts.
+std::string DescribeWindow(HWND window);
+
+// Ends the launchers and stubs still running, whoever started them, and
+// anything else run from a game folder, after letting them end on their own
+// for 'graceMs'. Says what it ended, with its windows; empty when nothing.
+std::string EndBenchProcesses(DWORD graceMs);
 
 // Polls 'condition' until it holds or the time is up; returns its last answer.
 template <typename Condition>

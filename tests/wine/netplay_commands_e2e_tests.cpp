@@ -76,7 +76,8 @@ protected:
         launcher.PressKey(index == 1 ? VK_DOWN : VK_UP);
         launcher.PressKey(VK_RETURN);
         ASSERT_TRUE(WaitUntil(
-            [&] { return SendMessageW(launcher.Control(IDC_TOOL), CB_GETCURSEL, 0, 0) == index; }, 5000));
+            [&] { return SendMessageW(launcher.Control(IDC_TOOL), CB_GETCURSEL, 0, 0) == index; }, 5000))
+            << launcher.Describe();
     }
 
     void ResetFolder() const
@@ -101,40 +102,48 @@ TEST_F(NetplayCommandsE2ETest, EachToolIsStartedWithItsCommandLineAndThePortWrit
         {
             SCOPED_TRACE(testing::Message() << testing::PrintToString(tool) << " button " << c.m_nButton
                                             << " typed " << testing::PrintToString(std::wstring(c.m_typed)));
-            ResetFolder();
-            const FILETIME before = LastWrite(m_folder.PathOf(L"lang_0.txt"));
+            // A wait that runs out throws: failed here, the failure names the case.
+            try
+            {
+                ResetFolder();
+                const FILETIME before = LastWrite(m_folder.PathOf(L"lang_0.txt"));
 
-            ASSERT_TRUE(launcher.EnterText(FieldOf(c.m_nButton), c.m_typed));
-            launcher.Click(c.m_nButton);
-            const std::vector<CStartRecord> starts = StartsAfter(launcher, c.m_arguments ? 1 : 0);
+                launcher.EnterText(FieldOf(c.m_nButton), c.m_typed);
+                launcher.Click(c.m_nButton);
+                const std::vector<CStartRecord> starts = StartsAfter(launcher, c.m_arguments ? 1 : 0);
 
-            std::vector<CStartRecord> toolStarts;
-            for (const CStartRecord& start : starts)
-                if (start.m_strProgram != L"efz.exe")
-                    toolStarts.push_back(start);
-            EXPECT_EQ(starts.size() - toolStarts.size(), 1u) << "the Play marker";
-            if (c.m_arguments)
-            {
-                ASSERT_EQ(toolStarts.size(), 1u);
-                EXPECT_EQ(toolStarts[0].m_strProgram, tool);
-                EXPECT_EQ(toolStarts[0].m_strCommandLine, tool + c.m_arguments);
-                EXPECT_EQ(toolStarts[0].m_strFolder, m_folder.Path());
-            }
-            else
-            {
-                EXPECT_TRUE(toolStarts.empty()) << "nothing may start";
-            }
+                std::vector<CStartRecord> toolStarts;
+                for (const CStartRecord& start : starts)
+                    if (start.m_strProgram != L"efz.exe")
+                        toolStarts.push_back(start);
+                EXPECT_EQ(starts.size() - toolStarts.size(), 1u) << "the Play marker";
+                if (c.m_arguments)
+                {
+                    ASSERT_EQ(toolStarts.size(), 1u);
+                    EXPECT_EQ(toolStarts[0].m_strProgram, tool);
+                    EXPECT_EQ(toolStarts[0].m_strCommandLine, tool + c.m_arguments);
+                    EXPECT_EQ(toolStarts[0].m_strFolder, m_folder.Path());
+                }
+                else
+                {
+                    EXPECT_TRUE(toolStarts.empty()) << "nothing may start";
+                }
 
-            if (c.m_fileAfter)
-            {
-                EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(c.m_fileAfter));
+                if (c.m_fileAfter)
+                {
+                    EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(c.m_fileAfter));
+                }
+                else
+                {
+                    EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), kOriginal);
+                    const FILETIME after = LastWrite(m_folder.PathOf(L"lang_0.txt"));
+                    EXPECT_EQ(CompareFileTime(&before, &after), 0) << "lang_0.txt was rewritten";
+                    EXPECT_FALSE(m_folder.Exists(L"lang_0_temp.txt"));
+                }
             }
-            else
+            catch (const std::exception& error)
             {
-                EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), kOriginal);
-                const FILETIME after = LastWrite(m_folder.PathOf(L"lang_0.txt"));
-                EXPECT_EQ(CompareFileTime(&before, &after), 0) << "lang_0.txt was rewritten";
-                EXPECT_FALSE(m_folder.Exists(L"lang_0_temp.txt"));
+                FAIL() << error.what();
             }
         }
     }
@@ -198,7 +207,7 @@ CMessageBoxView ReadMessageBox(HWND box)
 void ExpectErrorBox(const CLauncher& launcher, const CGameFolder& folder, const std::wstring& text)
 {
     HWND box = launcher.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no message box";
+    ASSERT_NE(box, nullptr) << "no message box\n" << launcher.Describe();
     const CMessageBoxView view = ReadMessageBox(box);
     EXPECT_EQ(view.m_strTitle, L"Skirmlet");
     EXPECT_EQ(view.m_strText, text);
@@ -208,7 +217,8 @@ void ExpectErrorBox(const CLauncher& launcher, const CGameFolder& folder, const 
     ASSERT_NE(view.m_hOkButton, nullptr);
     SetForegroundWindow(box);
     launcher.ClickAt(view.m_hOkButton);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "OK dismisses the box";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "OK dismisses the box\n"
+                                                                  << launcher.Describe();
     EXPECT_TRUE(launcher.IsRunning());
     EXPECT_TRUE(folder.Starts().empty()) << "nothing may start after a file error";
 }
@@ -217,12 +227,12 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
 {
     DeleteFileW(m_folder.PathOf(L"lang_0.txt").c_str());
     CLauncher launcher(m_folder);
-    ASSERT_TRUE(launcher.EnterText(IDC_PORT, L"88"));
+    launcher.EnterText(IDC_PORT, L"88");
     launcher.Click(IDC_HOST_GAME);
     ExpectErrorBox(launcher, m_folder, L"lang_0.txt was not found.");
     EXPECT_FALSE(m_folder.Exists(L"lang_0_temp.txt"));
 
-    ASSERT_TRUE(launcher.EnterText(IDC_JOIN_ADDRESS, L"127.0.0.1:88"));
+    launcher.EnterText(IDC_JOIN_ADDRESS, L"127.0.0.1:88");
     launcher.Click(IDC_JOIN_GAME);
     ExpectErrorBox(launcher, m_folder, L"lang_0.txt was not found.");
 
@@ -230,11 +240,7 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
     m_folder.WriteBytes(L"lang_0.txt", kOriginal);
     launcher.Click(IDC_HOST_GAME);
     const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
-    HWND unexpectedBox = launcher.WaitForMessageBox(0);
-    ASSERT_EQ(starts.size(), 1u) << "box: "
-                                 << (unexpectedBox
-                                         ? testing::PrintToString(ReadMessageBox(unexpectedBox).m_strText)
-                                         : "none");
+    ASSERT_EQ(starts.size(), 1u) << launcher.Describe();
     EXPECT_EQ(starts[0].m_strCommandLine, L"EFZdotNET_EX-5.exe -0");
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
 }
@@ -255,23 +261,31 @@ TEST_F(NetplayCommandsE2ETest, FileHeldByAnotherProgramIsReportedAndLeftWhole)
         {FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, L"Access to lang_0.txt was denied."},
     };
     CLauncher launcher(m_folder);
-    ASSERT_TRUE(launcher.EnterText(IDC_PORT, L"88"));
+    launcher.EnterText(IDC_PORT, L"88");
     for (const CHeldFileCase& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.m_message)));
-        ResetFolder();
-        HANDLE held = CreateFileW(m_folder.PathOf(L"lang_0.txt").c_str(), c.m_dwAccess, c.m_dwShare, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        launcher.Click(IDC_HOST_GAME);
-        ExpectErrorBox(launcher, m_folder, c.m_message);
-        CloseHandle(held);
-        EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), kOriginal);
+        // A wait that runs out throws: failed here, the failure names the case.
+        try
+        {
+            ResetFolder();
+            HANDLE held = CreateFileW(m_folder.PathOf(L"lang_0.txt").c_str(), c.m_dwAccess, c.m_dwShare,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            launcher.Click(IDC_HOST_GAME);
+            ExpectErrorBox(launcher, m_folder, c.m_message);
+            CloseHandle(held);
+            EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), kOriginal);
+        }
+        catch (const std::exception& error)
+        {
+            FAIL() << error.what();
+        }
     }
 
     ResetFolder();
     launcher.Click(IDC_HOST_GAME);
-    ASSERT_EQ(m_folder.WaitForStarts(1).size(), 1u);
+    ASSERT_EQ(m_folder.WaitForStarts(1).size(), 1u) << launcher.Describe();
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
 }
 

@@ -105,25 +105,29 @@ TEST(ShellCommands, KillEndsTheShellAndStartBringsItBack)
     folder.AddStub(L"cmd.exe");
     CLauncher launcher(folder);
     ASSERT_TRUE(WaitUntil([] { return !ProcessesNamed(L"explorer.exe").empty(); }, 20000))
-        << "the prefix's shell should be running";
-    ASSERT_FALSE(ShellShowsAWindow()) << "nothing to tell the started shell by";
+        << "the prefix's shell should be running\n"
+        << launcher.Describe();
+    ASSERT_FALSE(ShellShowsAWindow()) << "nothing to tell the started shell by\n" << launcher.Describe();
     const bool launcherIs32Bit = IsWow64(launcher.ProcessId());
     if (launcherIs32Bit)
     {
         ASSERT_NO_FATAL_FAILURE(StartWow64Shell());
     }
-    ASSERT_TRUE(WaitUntil([&] { return !ShellsOfBitness(launcherIs32Bit).empty(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !ShellsOfBitness(launcherIs32Bit).empty(); }, 20000))
+        << launcher.Describe();
     const std::vector<HANDLE> shells = OpenProcesses(ShellsOfBitness(launcherIs32Bit));
     ASSERT_FALSE(shells.empty());
 
     launcher.Click(IDC_KILL_EXPLORER);
     EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(shells.size()), shells.data(), TRUE, 30000),
               static_cast<DWORD>(WAIT_OBJECT_0))
-        << "taskkill should end every explorer.exe it can see";
+        << "taskkill should end every explorer.exe it can see\n"
+        << launcher.Describe();
     CloseHandles(shells);
 
     launcher.Click(IDC_START_EXPLORER);
-    EXPECT_TRUE(WaitUntil(ShellShowsAWindow, 30000)) << "start explorer should bring the shell back";
+    EXPECT_TRUE(WaitUntil(ShellShowsAWindow, 30000)) << "start explorer should bring the shell back\n"
+                                                     << launcher.Describe();
 
     EXPECT_TRUE(folder.Starts().empty()) << "the game folder's cmd.exe ran";
     EXPECT_TRUE(launcher.IsRunning());

@@ -4,8 +4,11 @@
 // the same in a message box together with the port line of lang_0.txt.
 // With SKIRMLET_STUB_HOLD set it stays alive until a file "release" appears
 // beside it, so tests can watch it outlive the launcher.
+// What goes wrong goes to stderr, and the exit status tells which: 3, the
+// record could not be written; 4, "release" never appeared.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,31 @@ std::string ToUtf8(const std::wstring& text)
     return result;
 }
 
+constexpr UINT kCannotRecord = 3;
+constexpr UINT kNeverReleased = 4;
+
+// Under Wine a program's stderr is the Unix one, which the scripts keep.
+[[noreturn]] void Quit(UINT status, const std::wstring& why, DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = text ? text : L"unknown error";
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    std::fprintf(stderr, "stub_tool %lu: %s: error %lu (%s)\n", GetCurrentProcessId(), ToUtf8(why).c_str(),
+                 error, ToUtf8(message).c_str());
+    std::fflush(stderr);
+    ExitProcess(status);
+}
+
 void AppendRecord(const std::wstring& logPath, const std::wstring& record)
 {
     const std::string bytes = ToUtf8(record);
     // Two stubs may start at once: retry while the other one holds the log.
+    DWORD error = 0;
     for (int attempt = 0; attempt < 200; ++attempt)
     {
         HANDLE log = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -52,12 +76,18 @@ void AppendRecord(const std::wstring& logPath, const std::wstring& record)
         if (log != INVALID_HANDLE_VALUE)
         {
             DWORD written = 0;
-            WriteFile(log, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            const BOOL wrote =
+                WriteFile(log, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            error = GetLastError();
             CloseHandle(log);
+            if (!wrote || written != bytes.size())
+                Quit(kCannotRecord, L"cannot write its record to " + logPath, error);
             return;
         }
+        error = GetLastError();
         Sleep(25);
     }
+    Quit(kCannotRecord, L"cannot open " + logPath + L" for 5 s to write its record", error);
 }
 
 // The port line of lang_0.txt in the working folder, for the demo's message.
@@ -100,6 +130,7 @@ void WaitForRelease(const std::wstring& releasePath)
             return;
         Sleep(50);
     }
+    Quit(kNeverReleased, L"waited 60 s for " + releasePath, GetLastError());
 }
 
 } // namespace
