@@ -77,8 +77,11 @@ if [ -z "$on_screen" ]; then
   export DISPLAY=":$display"
 fi
 
-echo "== with-wine.sh: wineboot of $WINEPREFIX" >>"$SKIRMLET_WINE_LOG"
-wine wineboot -i >/dev/null
+# The first program Wine runs in a new prefix makes it, and waits until its
+# services are up. "wineboot -i" here would boot it a second time and start
+# a second set of services while the tests run.
+echo "== with-wine.sh: making $WINEPREFIX" >>"$SKIRMLET_WINE_LOG"
+wine cmd /c exit 0 >/dev/null
 
 # Wine draws caption buttons with its Marlett font and maps "MS Shell Dlg" to
 # its Tahoma. It looks for its own fonts at an NT path of its data folder
