@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/utf8.h"
+
 // Set by main() from the command line.
 extern std::wstring g_strLauncherPath;
 extern std::wstring g_strStubPath;
@@ -16,8 +18,6 @@ extern std::wstring g_strStubPath;
 // Image names of the stand-ins for the game and the netplay tools.
 extern const wchar_t* const g_stubNames[3];
 
-std::wstring FromUtf8(const std::string& text);
-std::string ToUtf8(const std::wstring& text);
 std::wstring ToWindowsPath(const char* path);
 
 struct CStartRecord

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/utf8.h"
+
 namespace
 {
 
@@ -32,16 +34,6 @@ std::wstring CurrentFolder()
     wchar_t folder[MAX_PATH];
     const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
     return std::wstring(folder, length);
-}
-
-std::string ToUtf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
-    return result;
 }
 
 constexpr UINT kCannotRecord = 3;
