@@ -10,6 +10,8 @@
 # answer must be "none".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/i386.sh
+source "$root/scripts/lib/i386.sh"
 # shellcheck source=lib/probe.sh
 source "$root/scripts/lib/probe.sh"
 mkdir -p "$root/build"
@@ -19,8 +21,8 @@ trap 'rm -rf "$work"' EXIT
 gcc -m32 -nostdlib -static -o "$work/probe" "$root/tools/probe32/exit32.S" &&
   gcc -O2 -Wall -Wextra -Werror -o "$work/archfilter" "$root/tools/archfilter/archfilter.c" || exit 1
 refusing=()
-{ "$work/probe"; } 2>/dev/null
-[ $? -eq 42 ] && refusing=("$work/archfilter" no-i386)
+quietly "$work/probe"
+[ $? -eq "$probe_status" ] && refusing=("$work/archfilter" no-i386)
 
 stand_in() {
   local name=$1 action=$2
