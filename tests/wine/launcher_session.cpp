@@ -101,19 +101,6 @@ std::wstring ImagePath(DWORD processId)
     return std::wstring(path, length);
 }
 
-std::string FormatError(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length ? std::wstring(text, length) : L"unknown error";
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return "error " + std::to_string(error) + " (" + ToUtf8(message) + ")";
-}
-
 std::string Clock(const SYSTEMTIME& time)
 {
     char text[32];
@@ -174,7 +161,7 @@ std::string DescribeFocusOf(DWORD threadId)
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
     if (!GetGUIThreadInfo(threadId, &info))
-        return "unknown (" + FormatError(GetLastError()) + ")";
+        return "unknown (" + SystemErrorText(GetLastError()) + ")";
     std::string text = "focus " + (info.hwndFocus ? DescribeWindow(info.hwndFocus) : std::string("none"));
     if (info.hwndActive)
     {
@@ -265,7 +252,7 @@ std::string DescribeBench(const CGameFolder& folder)
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(folder.PathOf(L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        out << "    cannot list: " << FormatError(GetLastError()) << "\n";
+        out << "    cannot list: " << SystemErrorText(GetLastError()) << "\n";
     else
     {
         do
@@ -445,7 +432,7 @@ void CGameFolder::AddStub(const std::wstring& name) const
 {
     if (!CopyFileW(g_strStubPath.c_str(), PathOf(name).c_str(), FALSE))
         throw std::runtime_error("cannot copy the stub program to " + ToUtf8(PathOf(name)) + ": " +
-                                 FormatError(GetLastError()));
+                                 SystemErrorText(GetLastError()));
 }
 
 void CGameFolder::AddStandardStubs() const
@@ -511,7 +498,7 @@ CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
     if (!CreateProcessW(g_strLauncherPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_SUSPENDED, nullptr, folder.Path().c_str(), &startup, &info))
         throw std::runtime_error("cannot start the launcher " + ToUtf8(g_strLauncherPath) + ": " +
-                                 FormatError(GetLastError()) + "\n" + folder.Describe());
+                                 SystemErrorText(GetLastError()) + "\n" + folder.Describe());
     // What the launcher starts joins its job, which counts them: a failure
     // can then tell a start that failed from a program that never recorded.
     m_hJob = CreateJobObjectW(nullptr, nullptr);
@@ -532,12 +519,7 @@ CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
     catch (...)
     {
         // No destructor runs for a constructor that throws.
-        m_folder.m_pLauncher = nullptr;
-        TerminateProcess(m_hProcess, 1);
-        WaitForSingleObject(m_hProcess, kStepTimeoutMs);
-        CloseHandle(m_hProcess);
-        if (m_hJob)
-            CloseHandle(m_hJob);
+        End(false);
         throw;
     }
 }
@@ -562,21 +544,27 @@ void CLauncher::WaitForReadiness()
     if (idle == WAIT_TIMEOUT)
         Fail("waited 10 s for the launcher to wait for input");
     if (idle != 0)
-        Fail("WaitForInputIdle failed: " + FormatError(GetLastError()));
+        Fail("WaitForInputIdle failed: " + SystemErrorText(GetLastError()));
     // Ready for a player once it is the active window with the focus in it.
     BringToFront();
 }
 
 CLauncher::~CLauncher()
 {
+    End(true);
+}
+
+void CLauncher::End(bool askToClose)
+{
     if (m_folder.m_pLauncher == this)
         m_folder.m_pLauncher = nullptr;
     if (IsRunning())
     {
-        PostMessageW(m_hDialog, WM_CLOSE, 0, 0);
-        if (!WaitForExit(5000))
+        if (askToClose)
+            PostMessageW(m_hDialog, WM_CLOSE, 0, 0);
+        if (!askToClose || !WaitForExit(kStepTimeoutMs))
             TerminateProcess(m_hProcess, 1);
-        WaitForSingleObject(m_hProcess, 5000);
+        WaitForSingleObject(m_hProcess, kStepTimeoutMs);
     }
     CloseHandle(m_hProcess);
     if (m_hJob)
@@ -724,7 +712,7 @@ std::string CLauncher::Describe() const
     else if (GetExitCodeProcess(m_hProcess, &exitCode))
         out << ", exited with code " << exitCode << "\n";
     else
-        out << ", state unknown: " << FormatError(GetLastError()) << "\n";
+        out << ", state unknown: " << SystemErrorText(GetLastError()) << "\n";
 
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
     if (m_hJob &&

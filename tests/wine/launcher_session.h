@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/utf8.h"
+#include "tests/wine/bench_text.h"
 
 // Set by main() from the command line.
 extern std::wstring g_strLauncherPath;
@@ -111,6 +111,9 @@ public:
 
 private:
     void WaitForReadiness();
+    // Ends the launcher, asking its dialog to close first if 'askToClose',
+    // and lets go of its handles.
+    void End(bool askToClose);
     void BringToFront() const;
 
     const CGameFolder& m_folder;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/utf8.h"
+#include "tests/wine/bench_text.h"
 
 namespace
 {
@@ -42,16 +42,8 @@ constexpr UINT kNeverReleased = 4;
 // Under Wine a program's stderr is the Unix one, which the scripts keep.
 [[noreturn]] void Quit(UINT status, const std::wstring& why, DWORD error)
 {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"unknown error";
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    std::fprintf(stderr, "stub_tool %lu: %s: error %lu (%s)\n", GetCurrentProcessId(), ToUtf8(why).c_str(),
-                 error, ToUtf8(message).c_str());
+    std::fprintf(stderr, "stub_tool %lu: %s: %s\n", GetCurrentProcessId(), ToUtf8(why).c_str(),
+                 SystemErrorText(error).c_str());
     std::fflush(stderr);
     ExitProcess(status);
 }
