@@ -1,6 +1,6 @@
 // Text for the bench's own files and messages: UTF-8 <-> UTF-16 for the
 // stubs' record log, the test programs' command lines and what goes to
-// stderr, and the system's words for an error code.
+// stderr, the system's words for an error code, and a wait's length.
 #pragma once
 
 #include <windows.h>
@@ -37,4 +37,12 @@ inline std::string SystemErrorText(DWORD error)
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return "error " + std::to_string(error) + " (" + ToUtf8(message) + ")";
+}
+
+// "5 s" for whole seconds, else "250 ms": a failure says how long it waited
+// from the very constant it waited for.
+inline std::string Duration(DWORD milliseconds)
+{
+    return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                    : std::to_string(milliseconds) + " ms";
 }

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         launcher.EnterText(IDC_PORT, port);
         launcher.Click(IDC_HOST_GAME);
 
-        const CStartRecord tool = folder.WaitForStarts(startsBefore + 1).back();
+        const CStartRecord tool = launcher.WaitForStarts(startsBefore + 1).back();
         // The stub shows how it was started in a message box.
         const HWND toolWindow = WaitForDialogOf(tool.m_dwProcessId);
         if (!toolWindow)

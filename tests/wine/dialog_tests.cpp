@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "res/resource.h"
 #include "tests/wine/launcher_session.h"
@@ -43,6 +44,19 @@ const CControlLayout kLayout[] = {
     {L"Button", IDC_START_EXPLORER, L"start explorer.exe", 120, 136, 100, 14, kButton, BS_DEFPUSHBUTTON},
     {L"Button", IDC_PLAY_GAME, L"Play Eternal Fighter ZERO", 15, 160, 205, 24, kButton, BS_DEFPUSHBUTTON},
     {L"Static", IDC_CREDIT, L"courtesy of quenmar", 15, 190, 205, 12, SS_RIGHT | WS_GROUP, 0},
+};
+
+// How long the launcher may take to repaint after being asked to.
+constexpr DWORD kPaintTimeoutMs = 5000;
+
+// A control's text colour, told by the darkest pixel on it.
+struct CInk
+{
+    const char* m_name;
+    HWND m_hControl;
+    int m_nDarkestMin;
+    int m_nDarkestMax;
+    int m_nSeen = -1;
 };
 
 RECT ClientRectOf(HWND dialog, HWND control)
@@ -105,8 +119,8 @@ TEST_F(DialogTest, WindowHasItsCaptionStylesAndIsCentred)
     EXPECT_NEAR((window.top + window.bottom) / 2.0, (work.top + work.bottom) / 2.0, 1.0);
 
     // The border is not a sizing border.
-    const LRESULT hit =
-        SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(window.right - 1, (window.top + window.bottom) / 2));
+    const LRESULT hit = launcher.Send(dialog, WM_NCHITTEST, 0,
+                                      MAKELPARAM(window.right - 1, (window.top + window.bottom) / 2));
     EXPECT_NE(hit, HTRIGHT);
 }
 
@@ -155,15 +169,15 @@ TEST_F(DialogTest, ToolListOffersBothToolsWithTheFirstSelected)
 {
     CLauncher launcher(m_folder);
     HWND tools = launcher.Control(IDC_TOOL);
-    ASSERT_EQ(SendMessageW(tools, CB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(launcher.Send(tools, CB_GETCOUNT), 2);
     const wchar_t* expected[] = {L"EFZdotNET_EX-5.exe", L"EFZdotNET_EX.exe"};
     for (int i = 0; i < 2; ++i)
     {
         wchar_t item[64] = {};
-        SendMessageW(tools, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        launcher.Send(tools, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
         EXPECT_STREQ(item, expected[i]);
     }
-    EXPECT_EQ(SendMessageW(tools, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(launcher.Send(tools, CB_GETCURSEL), 0);
 }
 
 TEST_F(DialogTest, TabVisitsFieldsAndButtonsButNotTheToolList)
@@ -190,14 +204,12 @@ TEST_F(DialogTest, EnterInEitherFieldDoesNothing)
         launcher.EnterText(field, L"88");
         launcher.PressKey(VK_RETURN);
     }
-    // Input is handled in order: once Play's start shows, both Enters are done.
-    launcher.Click(IDC_PLAY_GAME);
-    ASSERT_EQ(m_folder.WaitForStarts(1).size(), 1u);
-    // A start wrongly caused by Enter may be recorded after Play's, since its
-    // stub can be slower to get going: leave it the time to show.
-    Sleep(500);
+    // Play's start is the one that must come, and a wrong start of Enter's,
+    // however slow to record, is counted by then.
+    const std::vector<CStartRecord> starts = launcher.ClickPlayAndWaitForEveryStart();
+    ASSERT_EQ(starts.size(), 1u) << "Enter must not press any button\n" << launcher.Describe();
+    EXPECT_EQ(starts[0].m_strProgram, L"efz.exe");
     EXPECT_TRUE(launcher.IsRunning());
-    EXPECT_EQ(m_folder.Starts().size(), 1u) << "Enter must not press any button";
     EXPECT_EQ(launcher.Windows().size(), 1u);
 }
 
@@ -238,23 +250,41 @@ TEST_F(DialogTest, CreditIsGreyWhileTheNotesKeepTheDefaultColour)
 {
     CLauncher launcher(m_folder);
     HWND dialog = launcher.Dialog();
+    // Text colour shows in the darkest pixel: light grey strokes never get
+    // darker than 0xC0, black strokes get close to 0; above 0xE0 no text
+    // was drawn at all.
+    CInk inks[] = {
+        {"the credit, grey", launcher.Control(IDC_CREDIT), 0xA0, 0xE0},
+        {"the first note, black", GetNextWindow(launcher.Control(IDC_TOOL), GW_HWNDNEXT), 0, 0x5F},
+        {"the port's label, black", GetWindow(dialog, GW_CHILD), 0, 0x5F},
+    };
     SetForegroundWindow(dialog);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // The launcher paints in its own process and nothing tells this one when
-    // the pixels are on the screen: give it a moment.
-    Sleep(300);
-
-    // Text colour shows in the darkest pixel: light grey strokes never get
-    // darker than 0xC0, black strokes get close to 0.
-    HWND credit = launcher.Control(IDC_CREDIT);
-    const int creditLevel = DarkestLevel(dialog, credit);
-    EXPECT_GE(creditLevel, 0xA0);
-    EXPECT_LE(creditLevel, 0xE0) << "the credit must be drawn at all";
-
-    HWND firstNote = GetNextWindow(launcher.Control(IDC_TOOL), GW_HWNDNEXT);
-    EXPECT_LT(DarkestLevel(dialog, firstNote), 0x60);
-    HWND portLabel = GetWindow(dialog, GW_CHILD);
-    EXPECT_LT(DarkestLevel(dialog, portLabel), 0x60);
+    // the pixels are on the screen: they are read until they show it.
+    const bool shown = WaitUntil(
+        [&]
+        {
+            bool all = true;
+            for (CInk& ink : inks)
+            {
+                ink.m_nSeen = DarkestLevel(dialog, ink.m_hControl);
+                all = all && ink.m_nSeen >= ink.m_nDarkestMin && ink.m_nSeen <= ink.m_nDarkestMax;
+            }
+            return all;
+        },
+        kPaintTimeoutMs);
+    if (!shown)
+    {
+        std::ostringstream seen;
+        seen << std::hex << std::uppercase;
+        for (const CInk& ink : inks)
+            seen << "  " << ink.m_name << ": darkest pixel 0x" << ink.m_nSeen << ", wanted 0x"
+                 << ink.m_nDarkestMin << " to 0x" << ink.m_nDarkestMax << "\n";
+        FAIL() << "waited " << Duration(kPaintTimeoutMs)
+               << " for the screen to show the text colours; it showed\n"
+               << seen.str() << launcher.Describe();
+    }
 }
 
 } // namespace

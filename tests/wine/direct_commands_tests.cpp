@@ -19,7 +19,7 @@ TEST_F(DirectCommandsTest, PlayStartsTheGameFromTheGameFolderEachTimeItIsClicked
     launcher.Click(IDC_PLAY_GAME);
     launcher.Click(IDC_PLAY_GAME);
 
-    const std::vector<CStartRecord> starts = m_folder.WaitForStarts(2);
+    const std::vector<CStartRecord> starts = launcher.WaitForStarts(2);
     ASSERT_EQ(starts.size(), 2u);
     for (const CStartRecord& start : starts)
     {
@@ -33,12 +33,11 @@ TEST_F(DirectCommandsTest, PlayStartsTheGameFromTheGameFolderEachTimeItIsClicked
 TEST_F(DirectCommandsTest, PlayWithoutTheGameIsSilent)
 {
     CLauncher launcher(m_folder);
-    launcher.Click(IDC_PLAY_GAME);
-    // Nothing is to appear: the wait is the time a message box would take.
-    EXPECT_EQ(launcher.WaitForMessageBox(2000), nullptr) << "a failed start shows nothing\n"
-                                                         << launcher.Describe();
+    // A message box would be up before the click is done, and would keep
+    // the Tab that tells it is done from the dialog: that wait fails.
+    EXPECT_TRUE(launcher.ClickPlayAndWaitForEveryStart().empty());
+    EXPECT_EQ(launcher.Windows().size(), 1u) << "a failed start shows nothing\n" << launcher.Describe();
     EXPECT_TRUE(launcher.IsRunning());
-    EXPECT_TRUE(m_folder.Starts().empty());
 }
 
 TEST_F(DirectCommandsTest, StartedProgramsOutliveTheLauncherWhichStaysResponsive)
@@ -49,10 +48,10 @@ TEST_F(DirectCommandsTest, StartedProgramsOutliveTheLauncherWhichStaysResponsive
     SetEnvironmentVariableW(L"SKIRMLET_STUB_HOLD", nullptr);
 
     launcher.Click(IDC_PLAY_GAME);
-    const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
+    const std::vector<CStartRecord> starts = launcher.WaitForStarts(1);
     ASSERT_EQ(starts.size(), 1u);
     HANDLE game = OpenProcess(SYNCHRONIZE, FALSE, starts[0].m_dwProcessId);
-    ASSERT_NE(game, nullptr) << m_folder.Describe();
+    ASSERT_NE(game, nullptr) << launcher.Describe();
 
     // The game is still running and the dialog answers at once.
     DWORD_PTR ignored = 0;
@@ -63,7 +62,7 @@ TEST_F(DirectCommandsTest, StartedProgramsOutliveTheLauncherWhichStaysResponsive
     EXPECT_EQ(WaitForSingleObject(game, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the game must keep running";
 
     m_folder.WriteBytes(L"release", "");
-    EXPECT_EQ(WaitForSingleObject(game, 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << m_folder.Describe();
+    EXPECT_EQ(WaitForSingleObject(game, 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << launcher.Describe();
     CloseHandle(game);
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "res/resource.h"
+
 std::wstring g_strLauncherPath;
 std::wstring g_strStubPath;
 
@@ -23,6 +25,8 @@ constexpr wchar_t kDialogTitle[] = L"Skirmlet v0.5";
 constexpr DWORD kDialogTimeoutMs = 30000;
 constexpr DWORD kIdleTimeoutMs = 10000;
 constexpr DWORD kStepTimeoutMs = 5000;
+// How long a launcher that is not hung takes to answer a message.
+constexpr DWORD kAnswerTimeoutMs = 1000;
 
 std::vector<std::wstring> SplitFields(const std::wstring& line)
 {
@@ -292,7 +296,8 @@ std::wstring WindowText(HWND window)
     if (!SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
                              kStepTimeoutMs, &length) &&
         IsWindow(window))
-        throw std::runtime_error("no answer to WM_GETTEXT within 5 s from " + DescribeWindow(window));
+        throw std::runtime_error("no answer to WM_GETTEXT within " + Duration(kStepTimeoutMs) + " from " +
+                                 DescribeWindow(window));
     return text;
 }
 
@@ -392,7 +397,7 @@ std::string EndBenchProcesses(DWORD graceMs)
                 ended += "    window " + DescribeWindow(window) + "\n";
             TerminateProcess(handles[i], 1);
             if (WaitForSingleObject(handles[i], kStepTimeoutMs) != WAIT_OBJECT_0)
-                ended += "    it did not end within 5 s of TerminateProcess\n";
+                ended += "    it did not end within " + Duration(kStepTimeoutMs) + " of TerminateProcess\n";
         }
         CloseHandle(handles[i]);
     }
@@ -443,8 +448,29 @@ void CGameFolder::AddStandardStubs() const
 
 void CGameFolder::WriteBytes(const std::wstring& name, const std::string& bytes) const
 {
-    std::ofstream file(std::filesystem::path(PathOf(name)), std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + ToUtf8(PathOf(name)) + ": " +
+                                 SystemErrorText(GetLastError()));
+    DWORD written = 0;
+    const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!wrote)
+        throw std::runtime_error("cannot write " + ToUtf8(PathOf(name)) + ": " + SystemErrorText(error));
+    if (written != bytes.size())
+        throw std::runtime_error("wrote " + std::to_string(written) + " of " + std::to_string(bytes.size()) +
+                                 " bytes to " + ToUtf8(PathOf(name)));
+}
+
+void CGameFolder::Delete(const std::wstring& name) const
+{
+    if (DeleteFileW(PathOf(name).c_str()))
+        return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND)
+        throw std::runtime_error("cannot delete " + ToUtf8(PathOf(name)) + ": " + SystemErrorText(error));
 }
 
 std::string CGameFolder::ReadBytes(const std::wstring& name) const
@@ -473,18 +499,9 @@ std::vector<CStartRecord> CGameFolder::Starts() const
     return records;
 }
 
-std::vector<CStartRecord> CGameFolder::WaitForStarts(size_t count, DWORD timeoutMs) const
-{
-    if (!WaitUntil([&] { return Starts().size() >= count; }, timeoutMs))
-        throw std::runtime_error("waited " + std::to_string(timeoutMs) + " ms for " + std::to_string(count) +
-                                 " start(s) in started.log; " + std::to_string(Starts().size()) + " came\n" +
-                                 Describe());
-    return Starts();
-}
-
 std::string CGameFolder::Describe() const
 {
-    return m_pLauncher ? m_pLauncher->Describe() : "What the bench saw:\n" + DescribeBench(*this);
+    return "What the bench saw:\n" + DescribeBench(*this);
 }
 
 // ------------------------------------------------------------------ CLauncher
@@ -499,11 +516,15 @@ CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
                         CREATE_SUSPENDED, nullptr, folder.Path().c_str(), &startup, &info))
         throw std::runtime_error("cannot start the launcher " + ToUtf8(g_strLauncherPath) + ": " +
                                  SystemErrorText(GetLastError()) + "\n" + folder.Describe());
-    // What the launcher starts joins its job, which counts them: a failure
-    // can then tell a start that failed from a program that never recorded.
+    // What the launcher starts joins its job, which counts them: a test
+    // knows how many records to wait for, and a failure can tell a start that
+    // failed from a program that never recorded.
     m_hJob = CreateJobObjectW(nullptr, nullptr);
-    if (m_hJob && !AssignProcessToJobObject(m_hJob, info.hProcess))
+    if (!m_hJob)
+        m_strNoJob = "CreateJobObject: " + SystemErrorText(GetLastError());
+    else if (!AssignProcessToJobObject(m_hJob, info.hProcess))
     {
+        m_strNoJob = "AssignProcessToJobObject: " + SystemErrorText(GetLastError());
         CloseHandle(m_hJob);
         m_hJob = nullptr;
     }
@@ -511,7 +532,6 @@ CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
     CloseHandle(info.hThread);
     m_hProcess = info.hProcess;
     m_dwProcessId = info.dwProcessId;
-    m_folder.m_pLauncher = this;
     try
     {
         WaitForReadiness();
@@ -538,11 +558,12 @@ void CLauncher::WaitForReadiness()
         },
         kDialogTimeoutMs);
     if (!shown)
-        Fail("waited 30 s for the launcher's dialog \"Skirmlet v0.5\" to appear");
+        Fail("waited " + Duration(kDialogTimeoutMs) + " for the launcher's dialog " + Quoted(kDialogTitle) +
+             " to appear");
     m_dwThreadId = GetWindowThreadProcessId(m_hDialog, nullptr);
     const DWORD idle = WaitForInputIdle(m_hProcess, kIdleTimeoutMs);
     if (idle == WAIT_TIMEOUT)
-        Fail("waited 10 s for the launcher to wait for input");
+        Fail("waited " + Duration(kIdleTimeoutMs) + " for the launcher to wait for input");
     if (idle != 0)
         Fail("WaitForInputIdle failed: " + SystemErrorText(GetLastError()));
     // Ready for a player once it is the active window with the focus in it.
@@ -556,8 +577,6 @@ CLauncher::~CLauncher()
 
 void CLauncher::End(bool askToClose)
 {
-    if (m_folder.m_pLauncher == this)
-        m_folder.m_pLauncher = nullptr;
     if (IsRunning())
     {
         if (askToClose)
@@ -586,10 +605,10 @@ void CLauncher::BringToFront() const
     // After a message box the dialog is enabled and activated again a moment
     // later; input sent before that is lost.
     if (!WaitUntil([&] { return IsWindowEnabled(m_hDialog) != FALSE; }, kStepTimeoutMs))
-        Fail("waited 5 s for the dialog to be enabled");
+        Fail("waited " + Duration(kStepTimeoutMs) + " for the dialog to be enabled");
     SetForegroundWindow(m_hDialog);
     if (!WaitUntil([&] { return GetForegroundWindow() == m_hDialog && Focus() != nullptr; }, kStepTimeoutMs))
-        Fail("waited 5 s for the dialog to be in front with the focus in it");
+        Fail("waited " + Duration(kStepTimeoutMs) + " for the dialog to be in front with the focus in it");
 }
 
 void CLauncher::ClickAt(HWND window) const
@@ -651,18 +670,18 @@ void CLauncher::EnterText(int id, const std::wstring& text) const
     const std::string field = "field " + std::to_string(id);
     Click(id);
     if (!WaitUntil([&] { return Focus() == Control(id); }, kStepTimeoutMs))
-        Fail("clicked " + field + "; the focus did not move into it within 5 s");
+        Fail("clicked " + field + "; the focus did not move into it within " + Duration(kStepTimeoutMs));
     // Clear the field as a player would: select everything, press Delete.
-    DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutW(Control(id), EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, kStepTimeoutMs, &ignored))
-        Fail(field + " did not answer EM_SETSEL within 5 s");
+    Send(Control(id), EM_SETSEL, 0, -1);
     PressKey(VK_DELETE);
     std::wstring shown;
     if (!WaitUntil([&] { return (shown = Text(id)).empty(); }, kStepTimeoutMs))
-        Fail("selected all of " + field + " and pressed Delete; after 5 s it still shows " + Quoted(shown));
+        Fail("selected all of " + field + " and pressed Delete; after " + Duration(kStepTimeoutMs) +
+             " it still shows " + Quoted(shown));
     Type(text);
     if (!WaitUntil([&] { return (shown = Text(id)) == text; }, kStepTimeoutMs))
-        Fail("typed " + Quoted(text) + " into " + field + "; after 5 s it shows " + Quoted(shown));
+        Fail("typed " + Quoted(text) + " into " + field + "; after " + Duration(kStepTimeoutMs) +
+             " it shows " + Quoted(shown));
 }
 
 std::wstring CLauncher::Text(int id) const
@@ -677,6 +696,20 @@ std::wstring CLauncher::Text(int id) const
     }
 }
 
+LRESULT CLauncher::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kStepTimeoutMs, &result))
+    {
+        const DWORD error = GetLastError();
+        std::ostringstream what;
+        what << "message 0x" << std::hex << message << " to " << DescribeWindow(window)
+             << " got no answer within " << Duration(kStepTimeoutMs) << ": " << SystemErrorText(error);
+        Fail(what.str());
+    }
+    return static_cast<LRESULT>(result);
+}
+
 HWND CLauncher::Focus() const
 {
     GUITHREADINFO info{};
@@ -688,7 +721,7 @@ HWND CLauncher::Focus() const
 HWND CLauncher::WaitForFocusChange(HWND from, DWORD timeoutMs) const
 {
     if (!WaitUntil([&] { return Focus() != from; }, timeoutMs))
-        Fail("waited " + std::to_string(timeoutMs) + " ms for the focus to leave " + DescribeWindow(from));
+        Fail("waited " + Duration(timeoutMs) + " for the focus to leave " + DescribeWindow(from));
     return Focus();
 }
 
@@ -700,6 +733,48 @@ std::vector<HWND> CLauncher::Windows() const
 HWND CLauncher::WaitForMessageBox(DWORD timeoutMs) const
 {
     return WaitForDialogOf(m_dwProcessId, m_hDialog, timeoutMs);
+}
+
+std::vector<CStartRecord> CLauncher::WaitForStarts(size_t count, DWORD timeoutMs) const
+{
+    std::vector<CStartRecord> starts;
+    if (!WaitUntil([&] { return (starts = m_folder.Starts()).size() >= count; }, timeoutMs))
+        Fail("waited " + Duration(timeoutMs) + " for " + std::to_string(count) +
+             " start(s) in started.log; " + std::to_string(starts.size()) + " came");
+    return starts;
+}
+
+std::vector<CStartRecord> CLauncher::ClickPlayAndWaitForEveryStart() const
+{
+    // A button takes the focus when pressed and does its work when released,
+    // and input is handled in order: once a Tab sent after the click has
+    // moved the focus on, the click and everything before it are done, and
+    // the job has counted each program they started.
+    const HWND play = Control(IDC_PLAY_GAME);
+    Click(IDC_PLAY_GAME);
+    if (!WaitUntil([&] { return Focus() == play; }, kStepTimeoutMs))
+        Fail("clicked Play; the focus did not move to it within " + Duration(kStepTimeoutMs));
+    PressKey(VK_TAB);
+    WaitForFocusChange(play);
+
+    size_t started = 0;
+    std::vector<CStartRecord> starts;
+    if (!WaitUntil([&] { return (starts = m_folder.Starts()).size() >= (started = ProgramsStarted()); },
+                   kStartTimeoutMs))
+        Fail("waited " + Duration(kStartTimeoutMs) + " for each of the " + std::to_string(started) +
+             " program(s) the launcher started to record its start; " + std::to_string(starts.size()) +
+             " record(s) came");
+    return starts;
+}
+
+size_t CLauncher::ProgramsStarted() const
+{
+    if (!m_hJob)
+        Fail("the launcher runs in no job, so what it started cannot be counted: " + m_strNoJob);
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
+    if (!QueryInformationJobObject(m_hJob, JobObjectBasicAccountingInformation, &job, sizeof(job), nullptr))
+        Fail("cannot count what the launcher started: " + SystemErrorText(GetLastError()));
+    return job.TotalProcesses - 1; // the launcher itself
 }
 
 std::string CLauncher::Describe() const
@@ -715,12 +790,14 @@ std::string CLauncher::Describe() const
         out << ", state unknown: " << SystemErrorText(GetLastError()) << "\n";
 
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
-    if (m_hJob &&
-        QueryInformationJobObject(m_hJob, JobObjectBasicAccountingInformation, &job, sizeof(job), nullptr))
+    if (!m_hJob)
+        out << "    what it started: unknown, it runs in no job (" << m_strNoJob << ")\n";
+    else if (QueryInformationJobObject(m_hJob, JobObjectBasicAccountingInformation, &job, sizeof(job),
+                                       nullptr))
         out << "    programs it started: " << job.TotalProcesses - 1
             << ", still running: " << job.ActiveProcesses - (IsRunning() ? 1 : 0) << "\n";
     else
-        out << "    what it started: unknown, it has no job\n";
+        out << "    what it started: unknown, " << SystemErrorText(GetLastError()) << "\n";
     if (!m_hDialog)
         out << "    its dialog: not found\n";
     else
@@ -729,8 +806,9 @@ std::string CLauncher::Describe() const
         // A launcher busy in a call (starting a program, say) takes no input.
         DWORD_PTR ignored = 0;
         const bool answers =
-            SendMessageTimeoutW(m_hDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored) != 0;
-        out << "    it answers messages: " << (answers ? "yes" : "no, not within 1 s") << "\n";
+            SendMessageTimeoutW(m_hDialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &ignored) != 0;
+        out << "    it answers messages: "
+            << (answers ? "yes" : "no, not within " + Duration(kAnswerTimeoutMs)) << "\n";
         out << "    its thread: " << DescribeFocusOf(m_dwThreadId) << "\n";
     }
     for (HWND window : Windows())

@@ -45,26 +45,25 @@ public:
     std::wstring PathOf(const std::wstring& name) const { return m_strPath + L"\\" + name; }
     void AddStub(const std::wstring& name) const;
     void AddStandardStubs() const; // efz.exe and both netplay tools
+    // These two throw, saying why, when the file is not as asked afterwards.
     void WriteBytes(const std::wstring& name, const std::string& bytes) const;
+    void Delete(const std::wstring& name) const; // a file already gone is fine
     std::string ReadBytes(const std::wstring& name) const;
     bool Exists(const std::wstring& name) const;
 
     std::vector<CStartRecord> Starts() const;
-    // Polls until 'count' starts are recorded and returns them all; throws
-    // when fewer came in time.
-    std::vector<CStartRecord> WaitForStarts(size_t count, DWORD timeoutMs = 20000) const;
 
-    // What the bench sees: the launcher running in this folder if there is
-    // one, the processes, the foreground, started.log and the folder's files.
+    // What the bench sees beside a launcher: the processes, the foreground,
+    // started.log and the folder's files.
     std::string Describe() const;
 
 private:
-    friend class CLauncher;
-
     std::wstring m_strPath;
     bool m_bOwned = true;
-    mutable const CLauncher* m_pLauncher = nullptr; // the one running in the folder
 };
+
+// How long a started program may take to record its start.
+constexpr DWORD kStartTimeoutMs = 20000;
 
 // The folder must outlive the launcher.
 class CLauncher
@@ -92,6 +91,9 @@ public:
 
     void ClickAt(HWND window) const;
     std::wstring Text(int id) const;
+    // SendMessage to one of its windows, with a time limit: fails when the
+    // launcher does not answer, where SendMessageW would wait for ever.
+    LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     HWND Focus() const;
     // Throws when the focus stays on 'from'.
     HWND WaitForFocusChange(HWND from, DWORD timeoutMs = 5000) const;
@@ -103,6 +105,15 @@ public:
     HWND WaitForMessageBox(DWORD timeoutMs = 15000) const;
     bool WaitForExit(DWORD timeoutMs = 15000) const;
 
+    // Waits until started.log holds 'count' starts and returns them all;
+    // fails when fewer came in time.
+    std::vector<CStartRecord> WaitForStarts(size_t count, DWORD timeoutMs = kStartTimeoutMs) const;
+    // Clicks Play and, once the launcher has handled the click and all input
+    // before it, waits until every program it has started has recorded its
+    // start; returns all of started.log. Its job counts the programs: where
+    // it has none this fails, saying so.
+    std::vector<CStartRecord> ClickPlayAndWaitForEveryStart() const;
+
     // The launcher's state (alive or its exit code, its windows, whether it
     // answers, its focus) and all of the folder's Describe().
     std::string Describe() const;
@@ -111,6 +122,8 @@ public:
 
 private:
     void WaitForReadiness();
+    // Programs started so far by the launcher and what they started in turn.
+    size_t ProgramsStarted() const;
     // Ends the launcher, asking its dialog to close first if 'askToClose',
     // and lets go of its handles.
     void End(bool askToClose);
@@ -119,6 +132,7 @@ private:
     const CGameFolder& m_folder;
     HANDLE m_hProcess = nullptr;
     HANDLE m_hJob = nullptr; // the launcher and everything it starts
+    std::string m_strNoJob;  // why there is no job
     DWORD m_dwProcessId = 0;
     DWORD m_dwThreadId = 0;
     HWND m_hDialog = nullptr;

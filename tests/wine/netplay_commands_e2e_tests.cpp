@@ -56,38 +56,37 @@ protected:
         m_folder.WriteBytes(L"lang_0.txt", kOriginal);
     }
 
-    // Clicks Play after 'action' and waits for its start: input is handled
-    // in order, so whatever the action started has been started by then.
-    std::vector<CStartRecord> StartsAfter(const CLauncher& launcher, size_t expectedBeforePlay) const
+    // Clicks Play after the case's action and returns the starts of the case,
+    // each program the launcher started by then having recorded its own.
+    std::vector<CStartRecord> StartsAfter(const CLauncher& launcher) const
     {
-        launcher.Click(IDC_PLAY_GAME);
-        m_folder.WaitForStarts(expectedBeforePlay + 1);
-        // A start that should not have happened may be recorded after Play's,
-        // since its stub can be slower to get going: leave it the time to show.
-        Sleep(300);
-        return m_folder.Starts();
+        const std::vector<CStartRecord> starts = launcher.ClickPlayAndWaitForEveryStart();
+        return std::vector<CStartRecord>(starts.begin() + static_cast<std::ptrdiff_t>(m_nCaseFirstStart),
+                                         starts.end());
     }
 
     void SelectTool(const CLauncher& launcher, int index) const
     {
-        if (SendMessageW(launcher.Control(IDC_TOOL), CB_GETCURSEL, 0, 0) == index)
+        if (launcher.Send(launcher.Control(IDC_TOOL), CB_GETCURSEL) == index)
             return;
         launcher.Click(IDC_TOOL);
         launcher.PressKey(index == 1 ? VK_DOWN : VK_UP);
         launcher.PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil(
-            [&] { return SendMessageW(launcher.Control(IDC_TOOL), CB_GETCURSEL, 0, 0) == index; }, 5000))
+        ASSERT_TRUE(
+            WaitUntil([&] { return launcher.Send(launcher.Control(IDC_TOOL), CB_GETCURSEL) == index; }, 5000))
             << launcher.Describe();
     }
 
-    void ResetFolder() const
+    // started.log stays: it and the launcher's job count the same starts.
+    void ResetFolder()
     {
-        DeleteFileW(m_folder.PathOf(L"started.log").c_str());
-        DeleteFileW(m_folder.PathOf(L"lang_0_temp.txt").c_str());
+        m_nCaseFirstStart = m_folder.Starts().size();
+        m_folder.Delete(L"lang_0_temp.txt");
         m_folder.WriteBytes(L"lang_0.txt", kOriginal);
     }
 
     CGameFolder m_folder;
+    size_t m_nCaseFirstStart = 0; // the first record of started.log that is the case's
 };
 
 TEST_F(NetplayCommandsE2ETest, EachToolIsStartedWithItsCommandLineAndThePortWritten)
@@ -110,7 +109,7 @@ TEST_F(NetplayCommandsE2ETest, EachToolIsStartedWithItsCommandLineAndThePortWrit
 
                 launcher.EnterText(FieldOf(c.m_nButton), c.m_typed);
                 launcher.Click(c.m_nButton);
-                const std::vector<CStartRecord> starts = StartsAfter(launcher, c.m_arguments ? 1 : 0);
+                const std::vector<CStartRecord> starts = StartsAfter(launcher);
 
                 std::vector<CStartRecord> toolStarts;
                 for (const CStartRecord& start : starts)
@@ -225,7 +224,7 @@ void ExpectErrorBox(const CLauncher& launcher, const CGameFolder& folder, const 
 
 TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
 {
-    DeleteFileW(m_folder.PathOf(L"lang_0.txt").c_str());
+    m_folder.Delete(L"lang_0.txt");
     CLauncher launcher(m_folder);
     launcher.EnterText(IDC_PORT, L"88");
     launcher.Click(IDC_HOST_GAME);
@@ -239,7 +238,7 @@ TEST_F(NetplayCommandsE2ETest, MissingFileIsReportedAndTheNextHostWorks)
     // The dialog carries on: with the file back, Host works.
     m_folder.WriteBytes(L"lang_0.txt", kOriginal);
     launcher.Click(IDC_HOST_GAME);
-    const std::vector<CStartRecord> starts = m_folder.WaitForStarts(1);
+    const std::vector<CStartRecord> starts = launcher.WaitForStarts(1);
     ASSERT_EQ(starts.size(), 1u) << launcher.Describe();
     EXPECT_EQ(starts[0].m_strCommandLine, L"EFZdotNET_EX-5.exe -0");
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
@@ -285,7 +284,7 @@ TEST_F(NetplayCommandsE2ETest, FileHeldByAnotherProgramIsReportedAndLeftWhole)
 
     ResetFolder();
     launcher.Click(IDC_HOST_GAME);
-    ASSERT_EQ(m_folder.WaitForStarts(1).size(), 1u) << launcher.Describe();
+    ASSERT_EQ(launcher.WaitForStarts(1).size(), 1u) << launcher.Describe();
     EXPECT_EQ(m_folder.ReadBytes(L"lang_0.txt"), Utf16File(u"105=x\r\n106=88\r\n107=y\r\n"));
 }
 

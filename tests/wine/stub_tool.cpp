@@ -38,6 +38,10 @@ std::wstring CurrentFolder()
 
 constexpr UINT kCannotRecord = 3;
 constexpr UINT kNeverReleased = 4;
+constexpr DWORD kLogTimeoutMs = 5000;
+constexpr DWORD kLogRetryMs = 25;
+constexpr DWORD kReleaseTimeoutMs = 60000;
+constexpr DWORD kReleasePollMs = 50;
 
 // Under Wine a program's stderr is the Unix one, which the scripts keep.
 [[noreturn]] void Quit(UINT status, const std::wstring& why, DWORD error)
@@ -53,7 +57,7 @@ void AppendRecord(const std::wstring& logPath, const std::wstring& record)
     const std::string bytes = ToUtf8(record);
     // Two stubs may start at once: retry while the other one holds the log.
     DWORD error = 0;
-    for (int attempt = 0; attempt < 200; ++attempt)
+    for (DWORD waited = 0; waited < kLogTimeoutMs; waited += kLogRetryMs)
     {
         HANDLE log = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -69,9 +73,11 @@ void AppendRecord(const std::wstring& logPath, const std::wstring& record)
             return;
         }
         error = GetLastError();
-        Sleep(25);
+        Sleep(kLogRetryMs);
     }
-    Quit(kCannotRecord, L"cannot open " + logPath + L" for 5 s to write its record", error);
+    Quit(kCannotRecord,
+         L"cannot open " + logPath + L" for " + FromUtf8(Duration(kLogTimeoutMs)) + L" to write its record",
+         error);
 }
 
 // The port line of lang_0.txt in the working folder, for the demo's message.
@@ -108,13 +114,14 @@ std::wstring PortLine()
 
 void WaitForRelease(const std::wstring& releasePath)
 {
-    for (int waited = 0; waited < 60000; waited += 50)
+    for (DWORD waited = 0; waited < kReleaseTimeoutMs; waited += kReleasePollMs)
     {
         if (GetFileAttributesW(releasePath.c_str()) != INVALID_FILE_ATTRIBUTES)
             return;
-        Sleep(50);
+        Sleep(kReleasePollMs);
     }
-    Quit(kNeverReleased, L"waited 60 s for " + releasePath, GetLastError());
+    Quit(kNeverReleased, L"waited " + FromUtf8(Duration(kReleaseTimeoutMs)) + L" for " + releasePath,
+         GetLastError());
 }
 
 } // namespace
