@@ -508,6 +508,10 @@ std::string CGameFolder::Describe() const
 
 CLauncher::CLauncher(const CGameFolder& folder) : m_folder(folder)
 {
+    // Under Wine the first program to ask for a desktop's window starts the
+    // process that keeps it (explorer.exe /desktop): the bench asks first, or
+    // the launcher would, and its job would count that as a program started.
+    GetDesktopWindow();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
