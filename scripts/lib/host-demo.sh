@@ -26,8 +26,11 @@ trap cleanup EXIT
 # The driver, the launcher and the tool it starts all on one desktop.
 use_wine_desktop Demo "$desktop"
 
+# Its log gets what it prints, its failures included (Wine's own messages go
+# to Wine's log), and the last lines of Wine's log when it fails.
 wine "$driver" "$folder/Skirmlet.exe" "$folder" "$port" "$work/picture-taken" >"$work/driver.log" 2>&1 &
 driver_pid=$!
+show_driver_log() { tr -d '\r' <"$work/driver.log" | grep -v '^ready$' || true; }
 
 ready() { tr -d '\r' <"$work/driver.log" | grep -q '^ready$'; }
 for _ in $(seq 1 600); do
@@ -36,7 +39,7 @@ for _ in $(seq 1 600); do
   sleep 0.2
 done
 if ! ready; then
-  tr -d '\r' <"$work/driver.log" >&2
+  show_driver_log >&2
   echo "the demo did not reach the netplay tool's window" >&2
   exit 1
 fi
@@ -45,8 +48,14 @@ fi
 sleep 1
 capture_wine_desktop "$desktop" "$output"
 touch "$work/picture-taken"
-wait "$driver_pid"
+status=0
+wait "$driver_pid" || status=$?
 driver_pid=""
+if [ "$status" -ne 0 ]; then
+  show_driver_log >&2
+  echo "the demo's driver failed after the picture, exit status $status" >&2
+  exit 1
+fi
 
-tr -d '\r' <"$work/driver.log" | grep -v '^ready$'
+show_driver_log
 echo "Port line now in $folder/lang_0.txt: $(iconv -f UTF-16 -t UTF-8 "$folder/lang_0.txt" | tr -d '\r' | grep '^106=')"

@@ -3,7 +3,10 @@
 // tool's window and puts the two windows side by side for a picture.
 //   demo_driver SKIRMLET_EXE GAME_FOLDER PORT PICTURE_TAKEN_FILE
 // It prints the tool's command line, then "ready", and keeps both windows
-// up until PICTURE_TAKEN_FILE exists (or a minute has passed).
+// up until PICTURE_TAKEN_FILE exists (or a minute has passed). What goes
+// wrong it prints on its standard output too.
+#include <io.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -38,6 +41,10 @@ int Fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
+    // Under Wine a program's stderr is the descriptor Wine writes its own
+    // messages to, which with-wine.sh keeps in its log: the driver's go
+    // with its output instead, which host-demo.sh shows.
+    _dup2(_fileno(stdout), _fileno(stderr));
     if (argc != 5)
     {
         std::fprintf(stderr, "usage: demo_driver SKIRMLET_EXE GAME_FOLDER PORT PICTURE_TAKEN_FILE\n");
