@@ -760,6 +760,16 @@ std::vector<CStartRecord> CLauncher::ClickPlayAndWaitForEveryStart() const
         Fail("clicked Play; the focus did not move to it within " + Duration(kStepTimeoutMs));
     PressKey(VK_TAB);
     WaitForFocusChange(play);
+    // Shift+Tab puts the focus back where the click left it: left in a
+    // field, it would meet the next step's wait for it there before that
+    // step's click was handled.
+    BringToFront();
+    SendKey(VK_SHIFT, false);
+    SendKey(VK_TAB, false);
+    SendKey(VK_TAB, true);
+    SendKey(VK_SHIFT, true);
+    if (!WaitUntil([&] { return Focus() == play; }, kStepTimeoutMs))
+        Fail("pressed Shift+Tab; the focus did not come back to Play within " + Duration(kStepTimeoutMs));
 
     size_t started = 0;
     std::vector<CStartRecord> starts;
