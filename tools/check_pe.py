@@ -127,6 +127,14 @@ def dotted(most, least):
     return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
 
 
+def fixed_version(pe):
+    """The version block's file version, "a.b.c.d"; None without one."""
+    if not getattr(pe, "VS_FIXEDFILEINFO", None):
+        return None
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    return dotted(fixed.FileVersionMS, fixed.FileVersionLS)
+
+
 def check_version(pe):
     """The fixed file info, and the strings Explorer shows, agreeing with it."""
     if not getattr(pe, "VS_FIXEDFILEINFO", None):
@@ -137,7 +145,7 @@ def check_version(pe):
         for block in info:
             for table in getattr(block, "StringTable", []):
                 strings.update((k.decode(), v.decode()) for k, v in table.entries.items())
-    want = {"FileVersion": dotted(fixed.FileVersionMS, fixed.FileVersionLS),
+    want = {"FileVersion": fixed_version(pe),
             "ProductVersion": dotted(fixed.ProductVersionMS, fixed.ProductVersionLS)}
     problems = ["no %s" % key for key in VERSION_STRINGS if not strings.get(key)]
     problems += ["%s \"%s\" but fixed info says %s" % (key, strings[key], value)
@@ -147,12 +155,16 @@ def check_version(pe):
                 "%s \"%s\"" % (key, strings[key]) for key in VERSION_STRINGS)))]
 
 
-def manifest_problems(text):
+def manifest_problems(text, version):
     try:
         root = ElementTree.fromstring(text)
     except ElementTree.ParseError as e:
         return ["not XML (%s)" % e]
     problems = []
+    identity = root.find("{*}assemblyIdentity")
+    own_version = None if identity is None else identity.get("version")
+    if own_version != version:
+        problems.append("its own version %s, the version block's %s" % (own_version, version))
     dependencies = root.iterfind(".//{*}dependency//{*}assemblyIdentity")
     controls = [tag.get("version") for tag in dependencies
                 if tag.get("name") == "Microsoft.Windows.Common-Controls"]
@@ -164,22 +176,49 @@ def manifest_problems(text):
     return problems
 
 
-def check_manifest(res):
+def check_manifest(res, version):
     manifest = res.get((RT["RT_MANIFEST"], 1))
     if manifest is None:
         return [(False, "RT_MANIFEST 1 missing")]
-    problems = manifest_problems(manifest)
+    problems = manifest_problems(manifest, version)
     return [(not problems, "RT_MANIFEST 1: %s" % (
-        "; ".join(problems) or "common controls 6.0.0.0, dpiAware"))]
+        "; ".join(problems) or "version %s, common controls 6.0.0.0, dpiAware" % version))]
+
+
+def skip_name_or_ordinal(template, offset):
+    """Offset past a template's menu or class field: none, an ordinal, or a string."""
+    first = struct.unpack_from("<H", template, offset)[0]
+    if first == 0xFFFF:
+        return offset + 4
+    while struct.unpack_from("<H", template, offset)[0] != 0:
+        offset += 2
+    return offset + 2
+
+
+def dialog_caption(template):
+    """The title of a DIALOGEX template, after its 26 fixed bytes, menu and class."""
+    offset = skip_name_or_ordinal(template, skip_name_or_ordinal(template, 26))
+    end = offset
+    while struct.unpack_from("<H", template, end)[0] != 0:
+        end += 2
+    return template[offset:end].decode("utf-16-le")
+
+
+def check_dialog(res, dialog_id, version):
+    template = res.get((RT["RT_DIALOG"], dialog_id))
+    if template is None:
+        return [(False, "RT_DIALOG %d missing" % dialog_id)]
+    # Players know a release by the first two numbers of its version.
+    want = "Skirmlet v%s" % ".".join((version or "?").split(".")[:2])
+    caption = dialog_caption(template)
+    return [(caption == want, "RT_DIALOG %d, caption \"%s\" (want \"%s\")" % (dialog_id, caption, want))]
 
 
 def check_resources(pe, ids):
     res = resources(pe)
-    dialog_id = ids["IDD_SKIRMLET_DIALOG"]
-    has_dialog = (RT["RT_DIALOG"], dialog_id) in res
-    return ([(has_dialog, "RT_DIALOG %d %s" % (
-        dialog_id, "present" if has_dialog else "missing"))] +
-        check_icon(res, ids["IDR_MAINFRAME"]) + check_version(pe) + check_manifest(res))
+    version = fixed_version(pe)
+    return (check_dialog(res, ids["IDD_SKIRMLET_DIALOG"], version) +
+            check_icon(res, ids["IDR_MAINFRAME"]) + check_version(pe) + check_manifest(res, version))
 
 
 def run(path, want_plus, ids):

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "res/resource.h"
+#include "skirmlet_version.h"
 #include "tests/wine/launcher_session.h"
 
 namespace
@@ -88,7 +89,7 @@ TEST_F(DialogTest, WindowHasItsCaptionStylesAndIsCentred)
 {
     CLauncher launcher(m_folder);
     HWND dialog = launcher.Dialog();
-    EXPECT_EQ(WindowText(dialog), L"Skirmlet v0.5");
+    EXPECT_EQ(WindowText(dialog), L"" SKIRMLET_CAPTION);
 
     const DWORD style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));
     const DWORD required = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "skirmlet_version.h"
+
 std::wstring g_strLauncherPath;
 std::wstring g_strStubPath;
 
@@ -19,7 +21,7 @@ namespace
 {
 
 constexpr wchar_t kGameFolderPrefix[] = L"skirmlet-game-";
-constexpr wchar_t kDialogTitle[] = L"Skirmlet v0.5";
+constexpr wchar_t kDialogTitle[] = L"" SKIRMLET_CAPTION;
 constexpr DWORD kDialogTimeoutMs = 30000;
 constexpr DWORD kIdleTimeoutMs = 10000;
 constexpr DWORD kStepTimeoutMs = 5000;
