@@ -32,11 +32,15 @@ mkdir -p "$reports"
 
 passed=0
 failed=0
+skipped=0
 summary=()
+# A check that could not check here exits 77 (Automake's skip status).
 count() {
   local name=$1 status=$2
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1)); summary+=("passed  $name")
+  elif [ "$status" -eq 77 ]; then
+    skipped=$((skipped + 1)); summary+=("skipped $name")
   else
     failed=$((failed + 1)); summary+=("FAILED  $name")
   fi
@@ -55,12 +59,14 @@ run_ctest() {
     count "$name (no test report)" 1
     return
   fi
-  local good bad
-  read -r good bad <<<"$counts"
+  local good bad skips
+  read -r good bad skips <<<"$counts"
   if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
   passed=$((passed + good))
   failed=$((failed + bad))
-  if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $good tests"); else summary+=("FAILED  $name: $bad of $((good + bad)) failed"); fi
+  skipped=$((skipped + skips))
+  local of="$((good + bad + skips)) tests, $skips skipped"
+  if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $of"); else summary+=("FAILED  $name: $bad of $of failed"); fi
 }
 
 echo "== layout of the C++ files"
@@ -130,5 +136,5 @@ count "bounded fuzzing run" $status
 echo
 printf '%s\n' "${summary[@]}"
 echo "$release_note"
-echo "Total: $passed passed, $failed failed"
+echo "Total: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
