@@ -25,7 +25,7 @@ source "$root/scripts/lib/probe.sh"
 release_packages=(cmake make g++-mingw-w64-i686 zip)
 packages=(
   "${release_packages[@]}" g++ python3 python3-pefile python3-pil googletest libbenchmark-dev
-  clang libclang-rt-14-dev clang-format g++-mingw-w64-x86-64
+  clang libclang-rt-14-dev clang-format shellcheck g++-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb imagemagick unzip
 )
 

@@ -66,6 +66,14 @@ run_ctest() {
 echo "== layout of the C++ files"
 bash "$root/scripts/check-format.sh"; count "layout matches .clang-format" $?
 
+echo "== shell scripts: shellcheck"
+# Every tracked shell script: the *.sh files, and the others by their first line.
+mapfile -t shell_scripts < <(git ls-files | while read -r file; do
+  case $file in *.sh) echo "$file" ;; *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;; esac
+done)
+shellcheck "${shell_scripts[@]}" && echo "all ${#shell_scripts[@]} shell scripts pass shellcheck"
+count "shell scripts pass shellcheck" $?
+
 echo "== native unit tests"
 run_ctest "native unit tests" ctest --preset native -j 2
 
