@@ -9,10 +9,10 @@
 # prints the log's last lines when a program fails.
 # Without --i686 that wine is Wine's 64-bit loader, for x86_64 programs: it
 # needs no 32-bit support anywhere. With --i686, the command may start
-# 32-bit programs too, through Debian's wine, the way this machine runs them
-# (scripts/lib/run-32bit.sh: in a namespace with an i386 emulator of its own
-# where that is the way); where they do not run here, it says why and exits
-# 125. With --on-screen the command uses the display it was given instead.
+# 32-bit programs too, through Debian's wine, run the way
+# scripts/can-run-32bit.sh says (scripts/lib/run-32bit.sh); where they do
+# not run here, it says why and exits 125.
+# With --on-screen the command uses the display it was given instead.
 # With --keep the prefix stays, to look into after a failure: its folder,
 # build/wine.XXXXXX/prefix, is printed at the end; remove build/wine.XXXXXX
 # when done.
