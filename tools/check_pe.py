@@ -4,8 +4,10 @@
 Usage: python3 tools/check_pe.py [--expect-pe32plus] path/to/Skirmlet.exe
 
 The exe must be a Windows GUI program that needs nothing but the DLLs every
-Windows install already has, and must carry its dialog, icon, version info
-and manifest.  Prints one "ok:"/"FAIL:" line per check; exits 1 on failure.
+Windows install already has, whose header asks for no later Windows than
+the oldest the sources are built for (_WIN32_WINNT in CMakeLists.txt), and
+must carry its dialog, icon, version info and manifest.  Prints one
+"ok:"/"FAIL:" line per check; exits 1 on failure.
 The dialog and icon IDs are read from res/resource.h, as the .rc uses them.
 """
 
@@ -56,6 +58,29 @@ def check_header(pe, want_plus):
         (subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
          "subsystem %d (want 2, Windows GUI)" % subsystem),
     ]
+
+
+def oldest_windows():
+    """(major, minor) of _WIN32_WINNT in the top CMakeLists.txt, or None."""
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"_WIN32_WINNT=0x([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})\b", f.read())
+    return (int(found.group(1), 16), int(found.group(2), 16)) if found else None
+
+
+def check_windows_version(pe):
+    """The header asks for no later Windows than the oldest one built for.
+
+    Only the header is held here; whether each imported function exists on
+    that Windows is not."""
+    oldest = oldest_windows()
+    if oldest is None:
+        return [(False, "no _WIN32_WINNT=0xMMmm in CMakeLists.txt")]
+    header = pe.OPTIONAL_HEADER
+    system = (header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion)
+    subsystem = (header.MajorSubsystemVersion, header.MinorSubsystemVersion)
+    return [(max(system, subsystem) <= oldest,
+             "header asks for operating system %d.%d, subsystem %d.%d (want at most %d.%d, "
+             "_WIN32_WINNT, so that that Windows loads it)" % (system + subsystem + oldest))]
 
 
 def is_system_dll(name):
@@ -224,8 +249,8 @@ def check_resources(pe, ids):
 def run(path, want_plus, ids):
     try:
         pe = pefile.PE(path)
-        results = (check_header(pe, want_plus) + check_imports(pe) +
-                   check_resources(pe, ids))
+        results = (check_header(pe, want_plus) + check_windows_version(pe) +
+                   check_imports(pe) + check_resources(pe, ids))
     except (OSError, pefile.PEFormatError, struct.error) as e:
         results = [(False, "cannot read %s as a PE file: %s" % (path, e))]
     for good, text in results:
