@@ -6,9 +6,9 @@
 #   1. natively: Release build, Debian's Google Benchmark;
 #   2. the release compiler's build (i686 MinGW, as Skirmlet.exe) under
 #      32-bit Wine, timed by bench/netplay_port_bench_win.cpp; "not run", with
-#      the reason, where this machine cannot run it, and where it runs 32-bit
-#      programs only under i386 emulation: an emulator's times are not the
-#      release's.
+#      the reason, where 32-bit programs do not run here or run only under
+#      i386 emulation (scripts/can-run-32bit.sh): an emulator's times are not
+#      the release's.
 #   scripts/bench.sh [BUILD_DIR] [BENCHMARK OPTIONS...]   default BUILD_DIR: build/bench
 # The native files are made under $SKIRMLET_BENCH_DIR, or build/tmp.
 set -euo pipefail

@@ -7,7 +7,9 @@
 # the kernel runs 32-bit code itself, tools/archfilter's no-i386 filter
 # kills the probe's own run as a kernel that refuses it would, so that the
 # probe turns to the emulator. Each stand-in must have been run, and the
-# answer must be "none".
+# answer must be "none". Exits 1 on a wrong answer, and 77 (skipped) where
+# the probe never reached a stand-in, as where no private user namespace can
+# be made: nothing was checked then.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib/i386.sh
@@ -38,11 +40,13 @@ stand_in runs-nothing 'exit 0'
 stand_in dies-of-sigsys 'kill -SYS $$'
 
 status=0
+unchecked=0
 for name in runs-nothing dies-of-sigsys; do
   answer=$(SKIRMLET_I386_EMULATION=1 SKIRMLET_QEMU_I386="$work/$name" \
     "${refusing[@]}" "$root/scripts/can-run-32bit.sh" --describe)
   if [ ! -e "$work/$name.ran" ]; then
     echo "not checked with the stand-in that $name: the probe did not reach the private emulation here: $answer"
+    unchecked=1
   elif runs_32bit "$answer"; then
     echo "FAILED: with a stand-in qemu-i386 that $name, the probe said: $answer" >&2
     status=1
@@ -50,4 +54,5 @@ for name in runs-nothing dies-of-sigsys; do
     echo "ok: with a stand-in qemu-i386 that $name: $answer"
   fi
 done
+[ "$status" -eq 0 ] && [ "$unchecked" -eq 1 ] && status=77
 exit "$status"

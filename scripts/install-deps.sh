@@ -6,11 +6,9 @@
 #   scripts/install-deps.sh release    only what scripts/release.sh needs
 #
 # 32-bit Wine (wine32, with i386 as a dpkg architecture) goes in only where
-# 32-bit programs run (scripts/can-run-32bit.sh): natively or under the
-# machine's own i386 emulator, or, where the kernel refuses them and
-# SKIRMLET_I386_EMULATION=1 asks for it, under qemu-user, installed for it
-# (scripts/lib/install-qemu-user.sh) and registered by the project's
-# commands in a namespace of their own, never in the machine's binfmt_misc.
+# 32-bit programs run (scripts/can-run-32bit.sh), with qemu-user
+# (scripts/lib/install-qemu-user.sh) where they run only under the private
+# i386 emulation it asks for.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib/common.sh
@@ -25,7 +23,7 @@ source "$root/scripts/lib/probe.sh"
 release_packages=(cmake make g++-mingw-w64-i686 zip)
 packages=(
   "${release_packages[@]}" g++ python3 python3-pefile python3-pil googletest libbenchmark-dev
-  clang libclang-rt-14-dev clang-format g++-mingw-w64-x86-64
+  clang libclang-rt-14-dev clang-format shellcheck g++-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb imagemagick unzip
 )
 

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native unit tests, the checks
-# of the release exe, the 32-bit probe, the Windows tests under Wine (unit
-# tests and the end-to-end bench), the README's run command headless, and a
-# bounded fuzzing run.
+# Builds everything and runs every test: the layout and shellcheck checks,
+# the native unit tests, the checks of both exes, the reproducible release,
+# the 32-bit probe, the Windows tests under Wine (unit tests and the
+# end-to-end bench), the README's run command headless, and a bounded
+# fuzzing run. docs/testing.md lists them.
 #
 # The x86_64 Windows tests, their end-to-end bench driving
 # build/win64/Skirmlet.exe, run everywhere, through Wine's 64-bit loader.
-# Where this machine runs 32-bit programs (scripts/can-run-32bit.sh:
-# natively, under the machine's own i386 emulator, or, asked for with
-# SKIRMLET_I386_EMULATION=1, under qemu-user in a namespace private to the
-# run), the i686 builds run too under 32-bit Wine, and their bench drives the
+# Where this machine runs 32-bit programs (scripts/can-run-32bit.sh says
+# how), the i686 builds run too under 32-bit Wine, and their bench drives the
 # release exe itself, build/win32/Skirmlet.exe. scripts/run.sh runs on the
 # path this machine takes and, where that is the release's, on the x86_64
 # path too. The summary says how each ran, or why the release was not run.
@@ -32,11 +31,15 @@ mkdir -p "$reports"
 
 passed=0
 failed=0
+skipped=0
 summary=()
+# A check that could not check here exits 77 (Automake's skip status).
 count() {
   local name=$1 status=$2
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1)); summary+=("passed  $name")
+  elif [ "$status" -eq 77 ]; then
+    skipped=$((skipped + 1)); summary+=("skipped $name")
   else
     failed=$((failed + 1)); summary+=("FAILED  $name")
   fi
@@ -55,16 +58,26 @@ run_ctest() {
     count "$name (no test report)" 1
     return
   fi
-  local good bad
-  read -r good bad <<<"$counts"
+  local good bad skips
+  read -r good bad skips <<<"$counts"
   if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
   passed=$((passed + good))
   failed=$((failed + bad))
-  if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $good tests"); else summary+=("FAILED  $name: $bad of $((good + bad)) failed"); fi
+  skipped=$((skipped + skips))
+  local of="$((good + bad + skips)) tests, $skips skipped"
+  if [ "$bad" -eq 0 ]; then summary+=("passed  $name: $of"); else summary+=("FAILED  $name: $bad of $of failed"); fi
 }
 
 echo "== layout of the C++ files"
 bash "$root/scripts/check-format.sh"; count "layout matches .clang-format" $?
+
+echo "== shell scripts: shellcheck"
+# Every tracked shell script: the *.sh files, and the others by their first line.
+mapfile -t shell_scripts < <(git ls-files | while read -r file; do
+  case $file in *.sh) echo "$file" ;; *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;; esac
+done)
+shellcheck "${shell_scripts[@]}" && echo "all ${#shell_scripts[@]} shell scripts pass shellcheck"
+count "shell scripts pass shellcheck" $?
 
 echo "== native unit tests"
 run_ctest "native unit tests" ctest --preset native -j 2
@@ -130,5 +143,5 @@ count "bounded fuzzing run" $status
 echo
 printf '%s\n' "${summary[@]}"
 echo "$release_note"
-echo "Total: $passed passed, $failed failed"
+echo "Total: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

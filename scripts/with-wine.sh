@@ -2,27 +2,35 @@
 # Runs a command inside a fresh Wine prefix of its own, under build/, on a
 # private X display, then ends every Wine process of that prefix and the X
 # server, and removes the prefix.
-#   scripts/with-wine.sh [--i686] [--on-screen] COMMAND [ARGS...]
+#   scripts/with-wine.sh [--i686] [--on-screen] [--keep] COMMAND [ARGS...]
 # Exports WINEPREFIX, DISPLAY, WINEDEBUG and WINEDLLOVERRIDES to the
 # command, and puts a wine first on its PATH that keeps Wine's own messages
 # (errors, and each process started) in a log, build/wine-logs/*.log, and
 # prints the log's last lines when a program fails.
 # Without --i686 that wine is Wine's 64-bit loader, for x86_64 programs: it
 # needs no 32-bit support anywhere. With --i686, the command may start
-# 32-bit programs too, through Debian's wine, the way this machine runs them
-# (scripts/lib/run-32bit.sh: in a namespace with an i386 emulator of its own
-# where that is the way); where they do not run here, it says why and exits
-# 125. With --on-screen the command uses the display it was given instead.
+# 32-bit programs too, through Debian's wine, run the way
+# scripts/can-run-32bit.sh says (scripts/lib/run-32bit.sh); where they do
+# not run here, it says why and exits 125.
+# With --on-screen the command uses the display it was given instead.
+# With --keep the prefix stays, to look into after a failure: its folder,
+# build/wine.XXXXXX/prefix, is printed at the end; remove build/wine.XXXXXX
+# when done.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 loader=/usr/lib/wine/wine64
 on_screen=""
+keep=""
 while [ $# -gt 0 ]; do
   case $1 in
-    --i686) shift; exec "$root/scripts/lib/run-32bit.sh" "$0" --i686-ready "$@" ;;
+    --i686)
+      shift
+      exec "$root/scripts/lib/run-32bit.sh" "$0" --i686-ready ${on_screen:+--on-screen} ${keep:+--keep} "$@"
+      ;;
     --i686-ready) loader=/usr/bin/wine ;; # from the line above: 32-bit programs run now
     --on-screen) on_screen=1 ;;
+    --keep) keep=1 ;;
     *) break ;;
   esac
   shift
@@ -55,7 +63,12 @@ cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work" "$wine_tmp"
+  if [ -n "$keep" ]; then
+    echo "with-wine.sh: the prefix is kept in $WINEPREFIX" >&2
+    rm -rf "$wine_tmp"
+  else
+    rm -rf "$work" "$wine_tmp"
+  fi
 }
 trap cleanup EXIT
 

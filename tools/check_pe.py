@@ -4,8 +4,10 @@
 Usage: python3 tools/check_pe.py [--expect-pe32plus] path/to/Skirmlet.exe
 
 The exe must be a Windows GUI program that needs nothing but the DLLs every
-Windows install already has, and must carry its dialog, icon, version info
-and manifest.  Prints one "ok:"/"FAIL:" line per check; exits 1 on failure.
+Windows install already has, whose header asks for no later Windows than
+the oldest the sources are built for (_WIN32_WINNT in CMakeLists.txt), and
+must carry its dialog, icon, version info and manifest.  Prints one
+"ok:"/"FAIL:" line per check; exits 1 on failure.
 The dialog and icon IDs are read from res/resource.h, as the .rc uses them.
 """
 
@@ -56,6 +58,29 @@ def check_header(pe, want_plus):
         (subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
          "subsystem %d (want 2, Windows GUI)" % subsystem),
     ]
+
+
+def oldest_windows():
+    """(major, minor) of _WIN32_WINNT in the top CMakeLists.txt, or None."""
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"_WIN32_WINNT=0x([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})\b", f.read())
+    return (int(found.group(1), 16), int(found.group(2), 16)) if found else None
+
+
+def check_windows_version(pe):
+    """The header asks for no later Windows than the oldest one built for.
+
+    Only the header is held here; whether each imported function exists on
+    that Windows is not."""
+    oldest = oldest_windows()
+    if oldest is None:
+        return [(False, "no _WIN32_WINNT=0xMMmm in CMakeLists.txt")]
+    header = pe.OPTIONAL_HEADER
+    system = (header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion)
+    subsystem = (header.MajorSubsystemVersion, header.MinorSubsystemVersion)
+    return [(max(system, subsystem) <= oldest,
+             "header asks for operating system %d.%d, subsystem %d.%d (want at most %d.%d, "
+             "_WIN32_WINNT, so that that Windows loads it)" % (system + subsystem + oldest))]
 
 
 def is_system_dll(name):
@@ -127,6 +152,14 @@ def dotted(most, least):
     return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
 
 
+def fixed_version(pe):
+    """The version block's file version, "a.b.c.d"; None without one."""
+    if not getattr(pe, "VS_FIXEDFILEINFO", None):
+        return None
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    return dotted(fixed.FileVersionMS, fixed.FileVersionLS)
+
+
 def check_version(pe):
     """The fixed file info, and the strings Explorer shows, agreeing with it."""
     if not getattr(pe, "VS_FIXEDFILEINFO", None):
@@ -137,7 +170,7 @@ def check_version(pe):
         for block in info:
             for table in getattr(block, "StringTable", []):
                 strings.update((k.decode(), v.decode()) for k, v in table.entries.items())
-    want = {"FileVersion": dotted(fixed.FileVersionMS, fixed.FileVersionLS),
+    want = {"FileVersion": fixed_version(pe),
             "ProductVersion": dotted(fixed.ProductVersionMS, fixed.ProductVersionLS)}
     problems = ["no %s" % key for key in VERSION_STRINGS if not strings.get(key)]
     problems += ["%s \"%s\" but fixed info says %s" % (key, strings[key], value)
@@ -147,12 +180,16 @@ def check_version(pe):
                 "%s \"%s\"" % (key, strings[key]) for key in VERSION_STRINGS)))]
 
 
-def manifest_problems(text):
+def manifest_problems(text, version):
     try:
         root = ElementTree.fromstring(text)
     except ElementTree.ParseError as e:
         return ["not XML (%s)" % e]
     problems = []
+    identity = root.find("{*}assemblyIdentity")
+    own_version = None if identity is None else identity.get("version")
+    if own_version != version:
+        problems.append("its own version %s, the version block's %s" % (own_version, version))
     dependencies = root.iterfind(".//{*}dependency//{*}assemblyIdentity")
     controls = [tag.get("version") for tag in dependencies
                 if tag.get("name") == "Microsoft.Windows.Common-Controls"]
@@ -164,29 +201,56 @@ def manifest_problems(text):
     return problems
 
 
-def check_manifest(res):
+def check_manifest(res, version):
     manifest = res.get((RT["RT_MANIFEST"], 1))
     if manifest is None:
         return [(False, "RT_MANIFEST 1 missing")]
-    problems = manifest_problems(manifest)
+    problems = manifest_problems(manifest, version)
     return [(not problems, "RT_MANIFEST 1: %s" % (
-        "; ".join(problems) or "common controls 6.0.0.0, dpiAware"))]
+        "; ".join(problems) or "version %s, common controls 6.0.0.0, dpiAware" % version))]
+
+
+def skip_name_or_ordinal(template, offset):
+    """Offset past a template's menu or class field: none, an ordinal, or a string."""
+    first = struct.unpack_from("<H", template, offset)[0]
+    if first == 0xFFFF:
+        return offset + 4
+    while struct.unpack_from("<H", template, offset)[0] != 0:
+        offset += 2
+    return offset + 2
+
+
+def dialog_caption(template):
+    """The title of a DIALOGEX template, after its 26 fixed bytes, menu and class."""
+    offset = skip_name_or_ordinal(template, skip_name_or_ordinal(template, 26))
+    end = offset
+    while struct.unpack_from("<H", template, end)[0] != 0:
+        end += 2
+    return template[offset:end].decode("utf-16-le")
+
+
+def check_dialog(res, dialog_id, version):
+    template = res.get((RT["RT_DIALOG"], dialog_id))
+    if template is None:
+        return [(False, "RT_DIALOG %d missing" % dialog_id)]
+    # Players know a release by the first two numbers of its version.
+    want = "Skirmlet v%s" % ".".join((version or "?").split(".")[:2])
+    caption = dialog_caption(template)
+    return [(caption == want, "RT_DIALOG %d, caption \"%s\" (want \"%s\")" % (dialog_id, caption, want))]
 
 
 def check_resources(pe, ids):
     res = resources(pe)
-    dialog_id = ids["IDD_SKIRMLET_DIALOG"]
-    has_dialog = (RT["RT_DIALOG"], dialog_id) in res
-    return ([(has_dialog, "RT_DIALOG %d %s" % (
-        dialog_id, "present" if has_dialog else "missing"))] +
-        check_icon(res, ids["IDR_MAINFRAME"]) + check_version(pe) + check_manifest(res))
+    version = fixed_version(pe)
+    return (check_dialog(res, ids["IDD_SKIRMLET_DIALOG"], version) +
+            check_icon(res, ids["IDR_MAINFRAME"]) + check_version(pe) + check_manifest(res, version))
 
 
 def run(path, want_plus, ids):
     try:
         pe = pefile.PE(path)
-        results = (check_header(pe, want_plus) + check_imports(pe) +
-                   check_resources(pe, ids))
+        results = (check_header(pe, want_plus) + check_windows_version(pe) +
+                   check_imports(pe) + check_resources(pe, ids))
     except (OSError, pefile.PEFormatError, struct.error) as e:
         results = [(False, "cannot read %s as a PE file: %s" % (path, e))]
     for good, text in results:

@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# Installs qemu-user 8 or later, the i386 emulator the project's commands run
-# 32-bit Wine under where the kernel refuses 32-bit code and
-# SKIRMLET_I386_EMULATION=1 asks for it. Older ones cannot
-# run Wine. It comes from the default suites where they have it, else on
-# Debian 12 from bookworm-backports: the configured one if the sources offer
-# it in any form, else one added as an apt source. Only qemu-user itself,
-# without what it recommends (qemu-user-binfmt would register some thirty
-# architectures with the machine's binfmt_misc); nothing is registered
-# anywhere: the commands register it in a namespace of their own
-# (i386-namespace.sh).
+# Installs qemu-user 8 or later, the emulator of the private i386 emulation
+# (scripts/can-run-32bit.sh); older ones cannot run Wine. It comes from the
+# default suites where they have it, else on Debian 12 from
+# bookworm-backports: the configured one if the sources offer it in any
+# form, else one added as an apt source. Only qemu-user itself, without what
+# it recommends (qemu-user-binfmt would register some thirty architectures
+# with the machine's binfmt_misc).
 # Prints each change to the system as it makes it, or one line saying why
 # it could not; exits 0 only where a qemu-user that runs Wine is installed.
 set -uo pipefail

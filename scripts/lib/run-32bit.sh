@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command that starts 32-bit programs, the way this machine runs
-# them: as it is where the kernel runs them or the machine's own emulator
-# does, in a namespace with an emulator of its own where the project's
-# private emulation is the way (i386-namespace.sh).
+# Runs a command that starts 32-bit programs the way scripts/can-run-32bit.sh
+# says this machine runs them: as it is, or under the private emulation in a
+# namespace of its own (i386-namespace.sh).
 #   run-32bit.sh COMMAND [ARGS...]
 # Where 32-bit programs do not run here, says why on stderr and exits 125.
 set -uo pipefail

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "res/resource.h"
+#include "skirmlet_version.h"
 #include "tests/wine/launcher_session.h"
 
 namespace
@@ -102,7 +103,7 @@ TEST_F(DialogTest, WindowHasItsCaptionStylesAndIsCentred)
 {
     CLauncher launcher(m_folder);
     HWND dialog = launcher.Dialog();
-    EXPECT_EQ(WindowText(dialog), L"Skirmlet v0.5");
+    EXPECT_EQ(WindowText(dialog), L"" SKIRMLET_CAPTION);
 
     const DWORD style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));
     const DWORD required = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

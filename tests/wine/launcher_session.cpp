@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "res/resource.h"
+#include "skirmlet_version.h"
 
 std::wstring g_strLauncherPath;
 std::wstring g_strStubPath;
@@ -21,7 +22,7 @@ namespace
 {
 
 constexpr wchar_t kGameFolderPrefix[] = L"skirmlet-game-";
-constexpr wchar_t kDialogTitle[] = L"Skirmlet v0.5";
+constexpr wchar_t kDialogTitle[] = L"" SKIRMLET_CAPTION;
 constexpr DWORD kDialogTimeoutMs = 30000;
 constexpr DWORD kIdleTimeoutMs = 10000;
 constexpr DWORD kStepTimeoutMs = 5000;
