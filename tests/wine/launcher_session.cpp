@@ -645,11 +645,15 @@ void CLauncher::Click(int id) const
     ClickAt(Control(id));
 }
 
-void CLauncher::PressKey(WORD virtualKey) const
+void CLauncher::PressKey(WORD virtualKey, WORD modifier) const
 {
     BringToFront();
+    if (modifier)
+        SendKey(modifier, false);
     SendKey(virtualKey, false);
     SendKey(virtualKey, true);
+    if (modifier)
+        SendKey(modifier, true);
 }
 
 void CLauncher::Type(const std::wstring& text) const
@@ -674,8 +678,7 @@ void CLauncher::EnterText(int id, const std::wstring& text) const
     // is sent before the field is ready for it.
     const std::string field = "field " + std::to_string(id);
     Click(id);
-    if (!WaitUntil([&] { return Focus() == Control(id); }, kStepTimeoutMs))
-        Fail("clicked " + field + "; the focus did not move into it within " + Duration(kStepTimeoutMs));
+    WaitForFocusOn(Control(id), "clicked " + field);
     // Clear the field as a player would: select everything, press Delete.
     Send(Control(id), EM_SETSEL, 0, -1);
     PressKey(VK_DELETE);
@@ -723,6 +726,13 @@ HWND CLauncher::Focus() const
     return info.hwndFocus;
 }
 
+void CLauncher::WaitForFocusOn(HWND window, const std::string& after) const
+{
+    if (!WaitUntil([&] { return Focus() == window; }, kStepTimeoutMs))
+        Fail(after + "; the focus did not move to " + DescribeWindow(window) + " within " +
+             Duration(kStepTimeoutMs));
+}
+
 HWND CLauncher::WaitForFocusChange(HWND from, DWORD timeoutMs) const
 {
     if (!WaitUntil([&] { return Focus() != from; }, timeoutMs))
@@ -757,20 +767,14 @@ std::vector<CStartRecord> CLauncher::ClickPlayAndWaitForEveryStart() const
     // the job has counted each program they started.
     const HWND play = Control(IDC_PLAY_GAME);
     Click(IDC_PLAY_GAME);
-    if (!WaitUntil([&] { return Focus() == play; }, kStepTimeoutMs))
-        Fail("clicked Play; the focus did not move to it within " + Duration(kStepTimeoutMs));
+    WaitForFocusOn(play, "clicked Play");
     PressKey(VK_TAB);
     WaitForFocusChange(play);
     // Shift+Tab puts the focus back where the click left it: left in a
     // field, it would meet the next step's wait for it there before that
     // step's click was handled.
-    BringToFront();
-    SendKey(VK_SHIFT, false);
-    SendKey(VK_TAB, false);
-    SendKey(VK_TAB, true);
-    SendKey(VK_SHIFT, true);
-    if (!WaitUntil([&] { return Focus() == play; }, kStepTimeoutMs))
-        Fail("pressed Shift+Tab; the focus did not come back to Play within " + Duration(kStepTimeoutMs));
+    PressKey(VK_TAB, VK_SHIFT);
+    WaitForFocusOn(play, "pressed Shift+Tab");
 
     size_t started = 0;
     std::vector<CStartRecord> starts;

@@ -83,7 +83,8 @@ public:
     // Each of these first waits for the dialog to be enabled and in front
     // with the focus, and throws if it never is.
     void Click(int id) const;
-    void PressKey(WORD virtualKey) const;
+    // With 'modifier' (VK_SHIFT, say) held down around the key.
+    void PressKey(WORD virtualKey, WORD modifier = 0) const;
     void Type(const std::wstring& text) const;
     // Clicks into the field and types 'text' in place of its content, step
     // by step; throws at the step the launcher did not show.
@@ -128,6 +129,9 @@ private:
     // and lets go of its handles.
     void End(bool askToClose);
     void BringToFront() const;
+    // Throws when the focus does not come to 'window' in time; 'after' says
+    // what should have moved it there.
+    void WaitForFocusOn(HWND window, const std::string& after) const;
 
     const CGameFolder& m_folder;
     HANDLE m_hProcess = nullptr;
