@@ -210,23 +210,24 @@ def check_manifest(res, version):
         "; ".join(problems) or "version %s, common controls 6.0.0.0, dpiAware" % version))]
 
 
-def skip_name_or_ordinal(template, offset):
-    """Offset past a template's menu or class field: none, an ordinal, or a string."""
-    first = struct.unpack_from("<H", template, offset)[0]
-    if first == 0xFFFF:
-        return offset + 4
+def wide_string_end(template, offset):
+    """Offset of the NUL that ends the UTF-16 string at offset."""
     while struct.unpack_from("<H", template, offset)[0] != 0:
         offset += 2
-    return offset + 2
+    return offset
+
+
+def skip_name_or_ordinal(template, offset):
+    """Offset past a template's menu or class field: none, an ordinal, or a string."""
+    if struct.unpack_from("<H", template, offset)[0] == 0xFFFF:
+        return offset + 4
+    return wide_string_end(template, offset) + 2
 
 
 def dialog_caption(template):
     """The title of a DIALOGEX template, after its 26 fixed bytes, menu and class."""
     offset = skip_name_or_ordinal(template, skip_name_or_ordinal(template, 26))
-    end = offset
-    while struct.unpack_from("<H", template, end)[0] != 0:
-        end += 2
-    return template[offset:end].decode("utf-16-le")
+    return template[offset:wide_string_end(template, offset)].decode("utf-16-le")
 
 
 def check_dialog(res, dialog_id, version):

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
@@ -18,7 +19,12 @@ std::string ReadBytes(const std::string& name)
 
 void WriteBytes(const std::string& name, const std::string& bytes)
 {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    // A fixture that was not written would make every check after it wrong.
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write the fixture " + name);
 }
 
 bool Exists(const std::string& name)
