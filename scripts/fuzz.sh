@@ -7,7 +7,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/fuzz}
+# Absolute: the fuzzer works in a folder of its own.
+build=$(realpath -m "${1:-$root/build/fuzz}")
 runs=${FUZZ_RUNS:-100000}
 
 cmake -S "$root" --preset fuzz -B "$build" >/dev/null
