@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "netplay_settings/line_breaks.h"
 #include "netplay_settings/netplay_port.h"
 #include "netplay_settings/utf16_file.h"
+#include "tests/support/netplay_files.h"
 
-const CString kBenchPort = u"7000";
+const CString kFilePort = u"7000";
+const CString kBenchPort = u"7500";
 
 namespace
 {
@@ -35,7 +38,7 @@ std::vector<CString> TypicalLines()
     for (int key = 1; key <= 300; ++key)
     {
         lines.push_back(key == kPortKey
-                            ? u"106=" + kBenchPort
+                            ? kPortKeyPrefix + kFilePort
                             : Ascii(std::to_string(key) + "=Message text of setting " + std::to_string(key)));
     }
     return lines;
@@ -44,11 +47,11 @@ std::vector<CString> TypicalLines()
 std::vector<CString> ShortLinesOf10MiB()
 {
     constexpr size_t kTargetBytes = 10 * 1024 * 1024;
-    std::vector<CString> lines = {u"106=" + kBenchPort};
+    std::vector<CString> lines = {kPortKeyPrefix + kFilePort};
     size_t bytes = 2;
     for (int key = 0; bytes < kTargetBytes; ++key)
     {
-        lines.push_back(key % 1000 == kPortKey ? u"106=" + kBenchPort
+        lines.push_back(key % 1000 == kPortKey ? kPortKeyPrefix + kFilePort
                                                : Ascii(std::to_string(key % 1000) + "=x"));
         bytes += (lines.back().size() + 2) * 2;
     }
@@ -116,6 +119,24 @@ void CRoundTimes::TimeOneRound()
             break;
         }
     }
+}
+
+void ExpectThePortWritten()
+{
+    const CString written = kPortKeyPrefix + kBenchPort;
+    size_t portLines = 0;
+    for (const CString& line : ReadAllLines(kLangFile))
+    {
+        if (line.rfind(kPortKeyPrefix, 0) != 0)
+            continue;
+        if (line != written)
+            throw std::runtime_error("the timed update left the port line \"" + Printable(line) +
+                                     "\" in lang_0.txt, where it should have written \"" +
+                                     Printable(written) + "\"");
+        ++portLines;
+    }
+    if (portLines == 0)
+        throw std::runtime_error("lang_0.txt has no port line left to check");
 }
 
 double Quickest(const std::vector<double>& times)

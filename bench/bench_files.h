@@ -7,8 +7,10 @@
 #include "platform/wide_string.h"
 #include "tests/support/scratch_folder.h"
 
-// The port every benchmark writes; the files already hold it, so every
-// update leaves the same bytes and each round starts from the same file.
+// The port the files are made with, and the one every update writes in its
+// place: the first update changes the port line, every later one leaves the
+// same bytes, so each round after the first starts from the same file.
+extern const CString kFilePort;
 extern const CString kBenchPort;
 
 // A fresh folder made the working directory while the object lives, under
@@ -45,6 +47,11 @@ struct CRoundTimes
 
     void TimeOneRound();
 };
+
+// Outside the clock, after the rounds: a benchmark whose timed update wrote
+// nothing would time nothing. Throws std::runtime_error, saying what it
+// found, unless every port line of lang_0.txt holds kBenchPort.
+void ExpectThePortWritten();
 
 double Quickest(const std::vector<double>& times);
 double Median(std::vector<double> times);

@@ -10,10 +10,15 @@
 //                                 nothing, which makes these the noisier figures
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 #include "bench_files.h"
 
 namespace
 {
+
+// Google Benchmark reports a benchmark's error but still exits 0.
+bool g_bUpdateWroteNothing = false;
 
 void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)())
 {
@@ -24,6 +29,16 @@ void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)
     {
         times.TimeOneRound();
         state.SetIterationTime(times.m_update.back() / 1000);
+    }
+    try
+    {
+        ExpectThePortWritten();
+    }
+    catch (const std::exception& error)
+    {
+        g_bUpdateWroteNothing = true;
+        state.SkipWithError(error.what());
+        return;
     }
     state.counters["vs_copy"] = MedianRatio(times.m_update, times.m_copy);
     state.counters["vs_durable"] = MedianRatio(times.m_update, times.m_durable);
@@ -36,13 +51,21 @@ void UpdateVersusCopy(benchmark::State& state, std::vector<CString> (*makeLines)
 
 } // namespace
 
+// No MinTime here: it would override --benchmark_min_time, which
+// scripts/bench.sh sets for the table and scripts/test.sh for one brief run.
 BENCHMARK_CAPTURE(UpdateVersusCopy, typical_300_lines, TypicalLines)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(UpdateVersusCopy, short_crlf_lines_10MiB, ShortLinesOf10MiB)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_bUpdateWroteNothing ? 1 : 0;
+}

@@ -2,7 +2,11 @@
 // the release compiler and run on Windows (or Wine). Google Benchmark is not
 // built for MinGW, so this runs the rounds itself and prints the same
 // figures as the native benchmark's counters.
+//   netplay_bench_win.exe [--brief]   --brief: one round of each file after
+//                                     the warm-up, to show it runs, not to time
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "bench_files.h"
 
@@ -20,6 +24,7 @@ CRoundTimes Measure(const std::vector<CString>& lines, int rounds)
     CRoundTimes times;
     for (int round = 0; round < rounds; ++round)
         times.TimeOneRound();
+    ExpectThePortWritten();
     return times;
 }
 
@@ -34,11 +39,27 @@ void Print(const char* name, int rounds, const CRoundTimes& times)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool brief = argc == 2 && std::strcmp(argv[1], "--brief") == 0;
+    if (argc > 1 && !brief)
+    {
+        std::fprintf(stderr, "usage: netplay_bench_win.exe [--brief]\n");
+        return 2;
+    }
     std::printf("%-24s %6s %8s %10s %10s %10s %10s %16s %19s\n", "file", "rounds", "vs_copy", "vs_durable",
                 "update_ms", "copy_ms", "durable_ms", "quickest_vs_copy", "quickest_vs_durable");
-    Print("typical_300_lines", 300, Measure(TypicalLines(), 300));
-    Print("short_crlf_lines_10MiB", 60, Measure(ShortLinesOf10MiB(), 60));
+    try
+    {
+        const int typicalRounds = brief ? 1 : 300;
+        Print("typical_300_lines", typicalRounds, Measure(TypicalLines(), typicalRounds));
+        const int bigRounds = brief ? 1 : 60;
+        Print("short_crlf_lines_10MiB", bigRounds, Measure(ShortLinesOf10MiB(), bigRounds));
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "netplay_bench_win: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }

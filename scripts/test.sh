@@ -2,8 +2,8 @@
 # Builds everything and runs every test: the layout and shellcheck checks,
 # the native unit tests, the checks of both exes, the reproducible release,
 # the 32-bit probe, the Windows tests under Wine (unit tests and the
-# end-to-end bench), the README's run command headless, and a bounded
-# fuzzing run. docs/testing.md lists them.
+# end-to-end bench), both benchmarks once, the README's run command
+# headless, and a bounded fuzzing run. docs/testing.md lists them.
 #
 # The x86_64 Windows tests, their end-to-end bench driving
 # build/win64/Skirmlet.exe, run everywhere, through Wine's 64-bit loader.
@@ -124,6 +124,19 @@ else
     why+="; where the kernel refuses 32-bit code, SKIRMLET_I386_EMULATION=1 runs them under i386 emulation"
   count_skip "Windows unit, fault and end-to-end tests (i686) on the release build/win32/Skirmlet.exe: not run, as $why"
   release_note+=" The end-to-end bench ran on the x86_64 build only."
+fi
+
+# Times are not judged here: each benchmark must build, run, and find that
+# the update it timed wrote the port.
+echo "== the benchmarks, built and run once, briefly"
+bash "$root/scripts/bench.sh" --once native
+count "native benchmark (build/bench): built, ran once, its timed update wrote the port" $?
+windows_bench="Windows benchmark, i686 as the release (build/bench-win32)"
+if runs_32bit "$how_32bit"; then
+  bash "$root/scripts/bench.sh" --once i686
+  count "$windows_bench, $wine_words: built, ran once, its timed update wrote the port" $?
+else
+  count_skip "$windows_bench: not run, as $why"
 fi
 
 # The README's run command as a player's first try would go, headless: it
