@@ -11,11 +11,13 @@
 #include "netplay_settings/utf16_file.h"
 #include "tests/support/netplay_files.h"
 
-const CString kFilePort = u"7000";
 const CString kBenchPort = u"7500";
 
 namespace
 {
+
+// What the files are made with: the first update has a port to change.
+const CString kFilePort = u"7000";
 
 CString Ascii(const std::string& text)
 {
@@ -127,7 +129,7 @@ void ExpectThePortWritten()
     size_t portLines = 0;
     for (const CString& line : ReadAllLines(kLangFile))
     {
-        if (line.rfind(kPortKeyPrefix, 0) != 0)
+        if (!IsPortLine(line))
             continue;
         if (line != written)
             throw std::runtime_error("the timed update left the port line \"" + Printable(line) +

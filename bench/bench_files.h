@@ -7,10 +7,9 @@
 #include "platform/wide_string.h"
 #include "tests/support/scratch_folder.h"
 
-// The port the files are made with, and the one every update writes in its
-// place: the first update changes the port line, every later one leaves the
-// same bytes, so each round after the first starts from the same file.
-extern const CString kFilePort;
+// The port every update writes in place of the one the files are made with:
+// the first update changes the port line, every later one leaves the same
+// bytes, so each round after the first starts from the same file.
 extern const CString kBenchPort;
 
 // A fresh folder made the working directory while the object lives, under

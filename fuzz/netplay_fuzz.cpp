@@ -43,7 +43,7 @@ bool ReadsBackLineForLine(const std::vector<CString>& lines)
 // bytes an 8-bit line may hold dropped as NUL code units are.
 CString AsReadBack(CString line)
 {
-    if (line.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0)
+    if (IsPortLine(line))
         line = kKeyPrefix + kValue;
     line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
     return line;

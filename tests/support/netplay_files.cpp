@@ -83,6 +83,11 @@ std::vector<CString> ReadAllLines(const CString& name)
     return lines;
 }
 
+bool IsPortLine(const CString& line)
+{
+    return line.rfind(kPortKeyPrefix, 0) == 0;
+}
+
 std::pair<std::string, int32_t> CopyWithPortSet(const CString& value, bool inRuns)
 {
     const CString prefix = kPortKeyPrefix;

@@ -35,6 +35,7 @@ std::vector<CString> ReadAllLines(const CString& name);
 
 // What begins every port line.
 inline constexpr char16_t kPortKeyPrefix[] = u"106=";
+bool IsPortLine(const CString& line);
 
 // Copies kLangFile to copy.txt with value after the key of every port line,
 // in runs of lines (CopyLines) or one line at a time (CopyLinesOneByOne);
