@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the layout and shellcheck checks,
-# the native unit tests, the checks of both exes, the reproducible release,
-# the 32-bit probe, the Windows tests under Wine (unit tests and the
-# end-to-end bench), both benchmarks once, the README's run command
-# headless, and a bounded fuzzing run. docs/testing.md lists them.
+# the native unit tests, as built and under the sanitizers, the checks of
+# both exes, the reproducible release, the 32-bit probe, the Windows tests
+# under Wine (unit tests and the end-to-end bench), both benchmarks once,
+# the README's run command headless, and a bounded fuzzing run.
+# docs/testing.md lists them.
 #
 # The x86_64 Windows tests, their end-to-end bench driving
 # build/win64/Skirmlet.exe, run everywhere, through Wine's 64-bit loader.
@@ -89,6 +90,16 @@ count "shell scripts pass shellcheck" $?
 
 echo "== native unit tests"
 run_ctest "native unit tests" ctest --preset native -j 2
+
+# The same tests in a tree of their own, built with clang: a read past a
+# buffer or undefined behaviour that passes above fails here.
+echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitized="native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize)"
+if cmake -S "$root" --preset sanitize >/dev/null && cmake --build --preset sanitize -j 2; then
+  run_ctest "$sanitized" ctest --preset sanitize -j 2
+else
+  count "$sanitized: built" 1
+fi
 
 echo "== release exe checks"
 "$python" tools/check_pe.py build/win32/Skirmlet.exe; count "PE checks of the release build/win32/Skirmlet.exe" $?
