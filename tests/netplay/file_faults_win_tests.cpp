@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "netplay_settings/netplay_port.h"
+#include "netplay_settings/utf16_file.h"
 #include "platform/file.h"
 #include "platform/file_exception.h"
 #include "tests/support/file_test_fixture.h"
@@ -64,6 +65,28 @@ TEST_F(FileFaultTest, FileHeldByAnotherProgramIsASharingViolation)
         EXPECT_EQ(error.m_lOsError, ERROR_SHARING_VIOLATION);
         EXPECT_EQ(error.GetErrorMessage(), testCase.message);
         EXPECT_EQ(ReadBytes("lang_0.txt"), kOriginal);
+    }
+}
+
+// While the update holds its two files, no other program may open them, even
+// one that would share them with anybody: nothing can change the file being
+// read, or read or write the half-written copy.
+TEST_F(FileFaultTest, NoOtherProgramCanOpenTheFilesTheUpdateHolds)
+{
+    // The update's own opens (SetNetplayPort).
+    CUTF16File langFile(kLangFile, CFile::modeRead);
+    CUTF16File tempFile(kLangTempFile, CFile::modeCreate | CFile::modeWrite);
+    const DWORD fullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    for (const wchar_t* name : {L"lang_0.txt", L"lang_0_temp.txt"})
+    {
+        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}})
+        {
+            HeldFile other(name, access, fullSharing);
+            const DWORD error = other.IsHeld() ? DWORD{ERROR_SUCCESS} : GetLastError();
+            EXPECT_EQ(error, DWORD{ERROR_SHARING_VIOLATION})
+                << "another program's open of " << Printable(FromWide(name)) << " for access 0x" << std::hex
+                << access << ", sharing everything, while the update holds it";
+        }
     }
 }
 
