@@ -21,10 +21,10 @@ std::string SystemCommandInterpreter()
     return std::string(systemFolder, length) + "\\cmd.exe";
 }
 
-void StartShellCommand(const char* commandLine)
+// A command line for the system's own interpreter, ready to start.
+CProgramStart ShellCommand(const char* commandLine)
 {
-    const std::string interpreter = SystemCommandInterpreter();
-    StartProgram(commandLine, interpreter.c_str());
+    return CProgramStart(commandLine, SystemCommandInterpreter().c_str());
 }
 
 template <typename Function>
@@ -40,21 +40,41 @@ Function LookUpSystemFunction(const char* name)
 using DisableRedirection = BOOL(WINAPI*)(PVOID* oldValue);
 using RevertRedirection = BOOL(WINAPI*)(PVOID oldValue);
 
+// File-system redirection switched off for this thread while it lives, where
+// the system has the switch. It is switched back however the scope ends:
+// left off, a later load of a system DLL on this thread could fail.
+class CRedirectionOff
+{
+public:
+    CRedirectionOff() noexcept
+    {
+        if (const auto disable = LookUpSystemFunction<DisableRedirection>(kDisableRedirectionFunction))
+            disable(&m_pSavedValue);
+    }
+    ~CRedirectionOff()
+    {
+        if (const auto revert = LookUpSystemFunction<RevertRedirection>(kRevertRedirectionFunction))
+            revert(m_pSavedValue);
+    }
+    CRedirectionOff(const CRedirectionOff&) = delete;
+    CRedirectionOff& operator=(const CRedirectionOff&) = delete;
+
+private:
+    PVOID m_pSavedValue = nullptr;
+};
+
 } // namespace
 
 void OnKillExplorer()
 {
-    StartShellCommand(kKillShellCommandLine);
+    ShellCommand(kKillShellCommandLine).Start();
 }
 
 void OnStartExplorer()
 {
-    PVOID savedRedirection = nullptr;
-    if (const auto disable = LookUpSystemFunction<DisableRedirection>(kDisableRedirectionFunction))
-        disable(&savedRedirection);
-
-    StartShellCommand(kStartShellCommandLine);
-
-    if (const auto revert = LookUpSystemFunction<RevertRedirection>(kRevertRedirectionFunction))
-        revert(savedRedirection);
+    // Everything that needs memory is made first, so that nothing can throw
+    // while redirection is off.
+    CProgramStart start = ShellCommand(kStartShellCommandLine);
+    const CRedirectionOff redirectionOff;
+    start.Start();
 }
