@@ -2,21 +2,46 @@
 
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "platform/file_exception.h"
+#include "skirmlet_version.h"
+
+namespace
+{
+
+// The longest path Windows has, with its NUL.
+constexpr DWORD kLongestPath = 32768;
+
+// The file name of a path without its extension.
+CString FileTitleOf(CString path)
+{
+    const size_t slash = path.find_last_of(u"\\/");
+    if (slash != CString::npos)
+        path.erase(0, slash + 1);
+    const size_t dot = path.rfind(u'.');
+    if (dot != CString::npos && dot != 0)
+        path.erase(dot);
+    return path;
+}
+
+} // namespace
 
 CString GetAppName()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    CString name = FromWide(path).substr(0, length);
-    const size_t slash = name.find_last_of(u"\\/");
-    if (slash != CString::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind(u'.');
-    if (dot != CString::npos && dot != 0)
-        name.erase(dot);
-    return name;
+    // A path that fills the buffer may be cut short, and Windows XP then
+    // leaves it without its NUL: only what the call says it wrote is read,
+    // and only when the whole path fitted.
+    for (const DWORD size : {DWORD{MAX_PATH}, kLongestPath})
+    {
+        std::vector<wchar_t> path(size);
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0)
+            break;
+        if (length < size)
+            return FileTitleOf(CString(reinterpret_cast<const char16_t*>(path.data()), length));
+    }
+    return u"" SKIRMLET_NAME;
 }
 
 CString DescribeCurrentException()
