@@ -60,8 +60,6 @@ void CFile::Write(const void* buffer, uint32_t count)
 {
     if (count == 0)
         return;
-    if (!m_readBuffer.empty())
-        DropReadBuffer();
     if (count > kWriteBufferSize - m_nWriteUsed)
         WriteOutBuffer();
     if (count >= kWriteBufferSize)
@@ -164,7 +162,6 @@ uint32_t CFile::TakeFromReadBuffer(uint8_t* buffer, uint32_t count)
 
 bool CFile::FillReadBuffer()
 {
-    WriteOutBuffer();
     m_readBuffer.resize(kReadBufferSize);
     m_nReadHead = 0;
     uint32_t bytesRead = 0;
@@ -175,20 +172,8 @@ bool CFile::FillReadBuffer()
     return bytesRead > 0;
 }
 
-void CFile::DropReadBuffer()
-{
-    const bool readAhead = m_nReadHead != m_readBuffer.size();
-    m_readBuffer.clear();
-    m_nReadHead = 0;
-    uint64_t ignored = 0;
-    if (readAhead &&
-        !native_file::Seek(m_hFile, static_cast<int64_t>(m_nPosition), native_file::Origin::begin, ignored))
-        Throw(CFileException::badSeek, native_file::LastOsError());
-}
-
 uint32_t CFile::ReadDirect(uint8_t* buffer, uint32_t count)
 {
-    WriteOutBuffer();
     uint32_t bytesRead = 0;
     if (!native_file::Read(m_hFile, buffer, count, bytesRead))
         ThrowReadError();

@@ -2,10 +2,10 @@
 // Every failure raises CFileException: an open names the file as passed, any
 // later operation names its full path.
 //
-// Line reading reads ahead and writes are buffered, so that many small calls
-// cost no system call each; the position seen by callers is always the
-// logical one, and buffered writes reach the file by Flush, Close, Seek or a
-// read at the latest.
+// A file is opened for reading or for writing, never both. Line reading
+// reads ahead and writes are buffered, so that many small calls cost no
+// system call each; the position seen by callers is always the logical one,
+// and buffered writes reach the file by Flush, Close or Seek at the latest.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +81,6 @@ private:
     bool ReleaseHandle(long& closeError);
     bool FillReadBuffer();
     uint32_t TakeFromReadBuffer(uint8_t* buffer, uint32_t count);
-    void DropReadBuffer();
     uint32_t ReadDirect(uint8_t* buffer, uint32_t count);
     void WriteDirect(const uint8_t* buffer, uint32_t count);
     void ReserveWriteBuffer(size_t size);

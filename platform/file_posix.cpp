@@ -203,7 +203,7 @@ bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWri
 
 bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
 {
-    const int whence = origin == Origin::begin ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+    const int whence = origin == Origin::begin ? SEEK_SET : SEEK_END;
     const off_t result = ::lseek(handle, static_cast<off_t>(offset), whence);
     if (result < 0)
         return false;

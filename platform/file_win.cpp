@@ -73,9 +73,7 @@ bool Write(Handle handle, const void* buffer, uint32_t count, uint32_t& bytesWri
 
 bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
 {
-    const DWORD method = origin == Origin::begin     ? FILE_BEGIN
-                         : origin == Origin::current ? FILE_CURRENT
-                                                     : FILE_END;
+    const DWORD method = origin == Origin::begin ? FILE_BEGIN : FILE_END;
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     LARGE_INTEGER result;

@@ -21,7 +21,6 @@ extern const Handle kNoHandle;
 enum class Origin
 {
     begin,
-    current,
     end
 };
 

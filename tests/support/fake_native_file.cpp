@@ -240,9 +240,7 @@ bool Seek(Handle handle, int64_t offset, Origin origin, uint64_t& newPosition)
         return Fail(kBadHandle);
     if (FaultFor(Call::seek))
         return false;
-    const int64_t base = origin == Origin::begin     ? 0
-                         : origin == Origin::current ? static_cast<int64_t>(file->position)
-                                                     : static_cast<int64_t>(g_files[file->name].bytes.size());
+    const int64_t base = origin == Origin::begin ? 0 : static_cast<int64_t>(g_files[file->name].bytes.size());
     if (base + offset < 0)
         return Fail(kBadSeek);
     file->position = static_cast<uint64_t>(base + offset);
