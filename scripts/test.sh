@@ -98,7 +98,7 @@ sanitized="native unit tests under AddressSanitizer and UndefinedBehaviorSanitiz
 if cmake -S "$root" --preset sanitize >/dev/null && cmake --build --preset sanitize -j 2; then
   run_ctest "$sanitized" ctest --preset sanitize -j 2
 else
-  count "$sanitized: built" 1
+  count "$sanitized: the tree did not build" 1
 fi
 
 echo "== release exe checks"
