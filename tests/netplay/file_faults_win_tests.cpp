@@ -77,15 +77,15 @@ TEST_F(FileFaultTest, NoOtherProgramCanOpenTheFilesTheUpdateHolds)
     CUTF16File langFile(kLangFile, CFile::modeRead);
     CUTF16File tempFile(kLangTempFile, CFile::modeCreate | CFile::modeWrite);
     const DWORD fullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    for (const wchar_t* name : {L"lang_0.txt", L"lang_0_temp.txt"})
+    for (const CString& name : {CString(kLangFile), CString(kLangTempFile)})
     {
         for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}})
         {
-            HeldFile other(name, access, fullSharing);
+            HeldFile other(AsWide(name), access, fullSharing);
             const DWORD error = other.IsHeld() ? DWORD{ERROR_SUCCESS} : GetLastError();
             EXPECT_EQ(error, DWORD{ERROR_SHARING_VIOLATION})
-                << "another program's open of " << Printable(FromWide(name)) << " for access 0x" << std::hex
-                << access << ", sharing everything, while the update holds it";
+                << "another program's open of " << Printable(name) << " for access 0x" << std::hex << access
+                << ", sharing everything, while the update holds it";
         }
     }
 }
